@@ -1,0 +1,16 @@
+#include "backend/headless/HeadlessBackend.h"
+
+namespace platform {
+
+float HeadlessBackend::BeginFrame(InputState& input) {
+  if (!script_.empty()) {
+    auto step = std::move(script_.front());
+    script_.pop_front();
+    if (step) step(input);
+  }
+  return step_;
+}
+
+void HeadlessBackend::Render(Engine& /*engine*/) { ++framesRendered_; }
+
+}  // namespace platform

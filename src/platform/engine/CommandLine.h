@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The options of the kelvard executable.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool trace = false;
+  bool aiBoth = false;
+  int frames = 0;  // 0: until the game quits
+  std::optional<std::string> dataDir;
+  std::optional<std::string> configFile;
+  std::optional<std::string> scene;
+  std::optional<std::string> screenshot;
+  std::optional<std::uint64_t> seed;
+
+  // nullopt and a one-line reason in *error for a bad option.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string* error);
+  static std::string Usage();
+};
+
+}  // namespace platform

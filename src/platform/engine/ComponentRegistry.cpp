@@ -1,0 +1,90 @@
+#include "platform/engine/ComponentRegistry.h"
+
+#include "platform/engine/Component.h"
+
+namespace platform {
+
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistry::Table() {
+  static std::map<std::string, Factory, std::less<>> table;
+  return table;
+}
+
+void ComponentRegistry::Add(std::string typeName, Factory factory) { Table()[std::move(typeName)] = std::move(factory); }
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) {
+  auto& table = Table();
+  auto it = table.find(typeName);
+  if (it == table.end()) return nullptr;
+  return it->second();
+}
+
+bool ComponentRegistry::Has(std::string_view typeName) { return Table().contains(typeName); }
+
+bool SceneFields::Has(std::string_view key) const { return Find(key) != nullptr; }
+
+const Json* SceneFields::Find(std::string_view key) const {
+  if (!fields_.is_object()) return nullptr;
+  auto it = fields_.find(std::string(key));
+  if (it == fields_.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+void SceneFields::Get(std::string_view key, bool& out) const {
+  if (const Json* v = Find(key)) {
+    if (v->is_boolean()) out = v->get<bool>();
+    else if (v->is_number()) out = v->get<double>() != 0.0;
+  }
+}
+
+void SceneFields::Get(std::string_view key, int& out) const {
+  if (const Json* v = Find(key); v && v->is_number()) out = static_cast<int>(v->get<double>());
+}
+
+void SceneFields::Get(std::string_view key, float& out) const {
+  if (const Json* v = Find(key); v && v->is_number()) out = v->get<float>();
+}
+
+void SceneFields::Get(std::string_view key, std::string& out) const {
+  if (const Json* v = Find(key); v && v->is_string()) out = v->get<std::string>();
+}
+
+namespace {
+bool NumberArray(const Json* v, size_t n) {
+  if (!v || !v->is_array() || v->size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(*v)[i].is_number()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void SceneFields::Get(std::string_view key, Vector2& out) const {
+  if (const Json* v = Find(key); NumberArray(v, 2)) out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+}
+
+void SceneFields::Get(std::string_view key, Vector3& out) const {
+  if (const Json* v = Find(key); NumberArray(v, 3)) out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+}
+
+void SceneFields::Get(std::string_view key, Color& out) const {
+  const Json* v = Find(key);
+  if (NumberArray(v, 4)) {
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
+  } else if (NumberArray(v, 3)) {
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), 1.0f};
+  }
+}
+
+void SceneFields::Get(std::string_view key, Rect& out) const {
+  if (const Json* v = Find(key); NumberArray(v, 4)) {
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
+  }
+}
+
+GameObject* SceneFields::ObjectRef(std::string_view key) const {
+  const Json* v = Find(key);
+  if (!v || !v->is_string() || !resolver_) return nullptr;
+  return resolver_(v->get_ref<const std::string&>());
+}
+
+}  // namespace platform

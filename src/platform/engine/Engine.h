@@ -1,0 +1,145 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+class Engine;
+
+// What a backend does around a frame: read the devices and draw.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Fills the input for the coming frame and returns the real seconds since the last one.
+  virtual float BeginFrame(InputState& input) = 0;
+  // Draws the frame (after the GUI pass).
+  virtual void Render(Engine& engine) = 0;
+  // Sleeps or waits as the frame rate asks; the headless backend never sleeps.
+  virtual void EndFrame() {}
+  virtual bool CloseRequested() const { return false; }
+  virtual const char* name() const = 0;
+};
+
+// The engine stand-in: owns the objects of the loaded scenes and runs frames
+// in one fixed order (RunFrame). One engine exists at a time; the static
+// object, scene and time operations reach it through Current().
+class Engine {
+ public:
+  // Phases other engine services hook into (physics, animation, tweens, audio).
+  enum class Phase { FixedStep, AfterUpdate, Animation, BeforeRender, EndOfFrame };
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  void SetBackend(Backend* backend) { backend_ = backend; }
+  Backend* backend() const { return backend_; }
+
+  // One frame: pending scene load; Start of new components; input; fixed
+  // steps (each followed by the physics step); Update; routines; delayed
+  // calls; animation; LateUpdate; render and GUI pass; end of frame
+  // (end-of-frame routines, destroys).
+  void RunFrame();
+  // Runs frames until Quit, the backend closes, or maxFrames (0: no limit).
+  int Run(int maxFrames);
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Sends OnApplicationQuit to every component (once).
+  void NotifyQuit();
+  void NotifyPause(bool paused);
+  void NotifyFocus(bool focused);
+  bool focused() const { return focused_; }
+
+  int AddPhaseHook(Phase phase, std::function<void()> hook);
+  void RemovePhaseHook(int token);
+
+  // The GUI pass; the GUI layer installs it.
+  void SetGuiPass(std::function<void(const std::function<void()>& drawComponents)> pass) { guiPass_ = std::move(pass); }
+
+  InputState& input() { return input_; }
+
+  // --- used by the object, component and scene operations ---
+  GameObject& CreateObject(std::string name);
+  std::vector<GameObject*> Objects(bool includeInactive) const;
+  void RegisterComponent(Component& component);
+  void RequestDestroy(GameObject& object, float delay);
+  void RequestDestroy(Component& component);
+  void SetPersistent(GameObject& object);
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutines(const Component& owner);
+  void AddInvoke(Component& owner, std::string name, float seconds, std::function<void()> fn, TimeKind clock);
+  void CancelInvoke(const Component& owner, const std::string* name);
+  bool IsInvoking(const Component& owner, const std::string& name) const;
+  void Awaken(Component& component);
+  void NotifyActiveChanged(GameObject& object);
+  bool deferAwake() const { return deferAwake_ > 0; }
+
+  void LoadScene(const std::string& name) { pendingScene_ = name; }
+  const Scene& activeScene() const { return activeScene_; }
+  const std::string& persistentSceneName() const;
+  // Builds a scene or an object from data; used by LoadScene and Instantiate.
+  GameObject* InstantiateTemplate(const std::string& path);
+  bool BuildScene(const std::string& name);
+
+ private:
+  friend class SceneBuilder;
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DelayedDestroy;
+
+  void ApplyPendingScene();
+  void StartNewComponents();
+  void RunUpdates(void (Component::*hook)());
+  void RunRoutines(bool endOfFrame);
+  void RunInvokes();
+  void RunHooks(Phase phase);
+  void RunGuiPass();
+  void FlushDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void CompactComponents();
+  void ResumeRoutine(RoutineEntry& entry);
+
+  Backend* backend_ = nullptr;
+  InputState input_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null once destroyed
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<std::pair<int, std::pair<Phase, std::function<void()>>>> hooks_;
+  std::function<void(const std::function<void()>&)> guiPass_;
+  Scene activeScene_;
+  std::string pendingScene_;
+  float fixedAccumulator_ = 0.0f;
+  int nextRoutine_ = 1;
+  int nextHook_ = 1;
+  int nextSceneId_ = 1;
+  int deferAwake_ = 0;
+  bool quitRequested_ = false;
+  bool quitNotified_ = false;
+  bool focused_ = true;
+  bool inFrame_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/engine/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+struct Index {
+  std::filesystem::path root;
+  // Lower-case relative path (with extension, '/' separators) to the file.
+  std::map<std::string, std::filesystem::path> files;
+  bool built = false;
+};
+
+Index& TheIndex() {
+  static Index index;
+  return index;
+}
+
+std::mutex& IndexMutex() {
+  static std::mutex m;
+  return m;
+}
+
+void BuildIndex(Index& index) {
+  index.files.clear();
+  index.built = true;
+  std::error_code ec;
+  if (index.root.empty() || !std::filesystem::is_directory(index.root, ec)) return;
+  // Links are not followed, so nothing outside the root can be reached.
+  for (auto it = std::filesystem::recursive_directory_iterator(index.root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const auto rel = std::filesystem::relative(it->path(), index.root, ec);
+    if (ec) continue;
+    index.files.emplace(Lower(rel.generic_string()), it->path());
+  }
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+  std::lock_guard lock(IndexMutex());
+  auto& index = TheIndex();
+  index.root = root;
+  BuildIndex(index);
+}
+
+const std::filesystem::path& Resources::Root() { return TheIndex().root; }
+
+void Resources::Refresh() {
+  std::lock_guard lock(IndexMutex());
+  BuildIndex(TheIndex());
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty() || path.size() > 512) return false;
+  if (path.front() == '/' || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  if (path.size() > 1 && path[1] == ':') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == ".." || part == ".") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path) {
+  if (!IsSafePath(path)) return std::nullopt;
+  std::lock_guard lock(IndexMutex());
+  auto& index = TheIndex();
+  if (!index.built) BuildIndex(index);
+  const std::string key = Lower(path);
+  for (const char* ext : {"", ".json", ".txt", ".png"}) {
+    auto it = index.files.find(key + ext);
+    if (it != index.files.end()) return it->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto file = Resolve(path);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::optional<Json> Resources::LoadJson(std::string_view path) {
+  auto text = LoadText(path);
+  if (!text) return std::nullopt;
+  std::string error;
+  auto parsed = json::TryParse(*text, &error);
+  if (!parsed) Debug::LogError("Resource '" + std::string(path) + "' is not valid JSON");
+  return parsed;
+}
+
+std::vector<std::string> Resources::ListFolder(std::string_view folder, std::string_view extension) {
+  std::vector<std::string> out;
+  std::string prefix = Lower(folder);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (!IsSafePath(folder)) return out;
+  const std::string ext = Lower(extension);
+  std::lock_guard lock(IndexMutex());
+  auto& index = TheIndex();
+  if (!index.built) BuildIndex(index);
+  for (const auto& [key, file] : index.files) {
+    if (key.rfind(prefix, 0) != 0) continue;
+    const std::string rest = key.substr(prefix.size());
+    if (rest.find('/') != std::string::npos) continue;
+    if (!ext.empty() && (rest.size() < ext.size() || rest.compare(rest.size() - ext.size(), ext.size(), ext) != 0)) continue;
+    const auto rel = std::filesystem::relative(file, index.root).generic_string();
+    out.push_back(ext.empty() ? rel : rel.substr(0, rel.size() - ext.size()));
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The --trace channel: one line per notable event ("scene: Home",
+// "dialog: Save conflict", "spinner: Loading") on standard output, for
+// end-to-end tests and for a developer watching a headless run.
+class Trace {
+ public:
+  static void SetEnabled(bool enabled);
+  static bool Enabled();
+  static void Line(std::string_view line);
+};
+
+}  // namespace platform
