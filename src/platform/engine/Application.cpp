@@ -1,5 +1,6 @@
 #include "platform/engine/Application.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/engine/Engine.h"
@@ -17,6 +18,9 @@ std::function<bool(const std::string&)>& UrlOpener() {
 }  // namespace
 
 std::string Application::version() {
+  // The application's version text can be set for a run, so the behaviour of
+  // an outdated installation can be tried without building an old one.
+  if (const char* v = std::getenv("KELVARD_APP_VERSION"); v && *v) return v;
 #ifdef KELVARD_VERSION
   return KELVARD_VERSION;
 #else

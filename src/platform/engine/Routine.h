@@ -105,10 +105,10 @@ struct WaitAwaiter {
 };
 }  // namespace routine_detail
 
-inline routine_detail::WaitAwaiter NextFrame() { return {Routine::Wait::NextFrame}; }
-inline routine_detail::WaitAwaiter EndOfFrame() { return {Routine::Wait::EndOfFrame}; }
-inline routine_detail::WaitAwaiter Seconds(float s) { return {Routine::Wait::GameTime, s}; }
-inline routine_detail::WaitAwaiter RealSeconds(float s) { return {Routine::Wait::RealTime, s}; }
+inline routine_detail::WaitAwaiter NextFrame() { return {Routine::Wait::NextFrame, 0.0f, {}}; }
+inline routine_detail::WaitAwaiter EndOfFrame() { return {Routine::Wait::EndOfFrame, 0.0f, {}}; }
+inline routine_detail::WaitAwaiter Seconds(float s) { return {Routine::Wait::GameTime, s, {}}; }
+inline routine_detail::WaitAwaiter RealSeconds(float s) { return {Routine::Wait::RealTime, s, {}}; }
 inline routine_detail::WaitAwaiter Until(std::function<bool()> pred) {
   return {Routine::Wait::Predicate, 0.0f, std::move(pred)};
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Replaces the file in one step: the bytes go to a temporary file in the same
+// folder, which is flushed to disk and renamed over the target, and the folder
+// entry is flushed too. A crash leaves either the old file or the new one,
+// never part of either. The file is private to the user (mode 0600). On
+// failure the old file is untouched, nothing is left behind, and *error says
+// why in one line.
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+
+// The whole file; nullopt (and the reason in *error) when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The player's plain settings: typed values by key, in the settings database
+// of the user data folder. Each write is on disk when the call returns. A key
+// holds one kind of value; reading it as another kind gives the default.
+class PlayerSettings {
+ public:
+  // Chooses the database file (tests use a temporary folder). False, logged,
+  // when it cannot be opened, and settings are then kept only in memory.
+  // Without it, the user data folder's settings.db is opened on first use.
+  static bool Open(const std::filesystem::path& dbFile);
+  static void Close();
+
+  static void SetInt(std::string_view key, int value);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  // Deletes every plain setting; the encrypted ones are kept.
+  static void DeleteAll();
+  // Writes are durable already; this folds the write-ahead log into the file.
+  static void Save();
+};
+
+}  // namespace platform
