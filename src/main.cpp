@@ -1,51 +1,94 @@
-// The composition root: reads the options and settings, picks a backend,
-// sets up the engine and runs the game from its first scene.
+// The composition root: reads the options and the settings of the
+// installation, opens the user data folder, picks a backend and runs the game
+// from its first scene.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/headless/HeadlessBackend.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
+#include "platform/gui/GuiLayer.h"
+#include "platform/os/Config.h"
+#include "platform/os/Dispatcher.h"
+#include "platform/os/OS.h"
+#include "platform/os/Paths.h"
+#include "platform/storage/EncryptedSettings.h"
+#include "platform/storage/PlayerSettings.h"
 
 namespace {
 
-std::filesystem::path FindDataRoot() {
-  if (const char* env = std::getenv("KELVARD_DATA_ROOT"); env && *env) return env;
-  return KELVARD_SOURCE_DATA_DIR;
+int Fail(const std::string& reason) {
+  std::fprintf(stderr, "kelvard: %s\n", reason.c_str());
+  return 2;
+}
+
+// Opens the settings, the user data folder and the stores; a one-line
+// reason when any of them cannot be used.
+std::optional<std::string> OpenUserData(const platform::CommandLine& options) {
+  try {
+    std::optional<std::filesystem::path> file;
+    if (options.configFile) file = *options.configFile;
+    platform::Config::SetCurrent(platform::Config::Load(file));
+  } catch (const platform::ConfigError& e) {
+    return std::string(e.what());
+  }
+  if (options.dataDir) platform::Paths::SetDataDir(*options.dataDir);
+  const auto dataDir = platform::Paths::DataDir();
+  if (auto reason = platform::Paths::EnsureUsable(dataDir)) return *reason;
+  if (!platform::PlayerSettings::Open(dataDir / "settings.db")) {
+    return "cannot open the settings database in " + dataDir.string();
+  }
+  platform::EncryptedSettings::UseConfigKeys();
+  platform::Application::SetPersistentDataPath(dataDir.string());
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = platform::CommandLine::Parse(args, &error);
-  if (!options) {
-    std::fprintf(stderr, "kelvard: %s\n", error.c_str());
-    return 2;
-  }
+  if (!options) return Fail(error);
   if (options->help) {
     std::fputs(platform::CommandLine::Usage().c_str(), stdout);
     return 0;
   }
   if (options->version) {
-    std::printf("Kelvard v%s\n", KELVARD_VERSION);
+    std::printf("Kelvard v%s\n", platform::Application::version().c_str());
     return 0;
   }
   platform::Trace::SetEnabled(options->trace);
-  platform::Resources::SetRoot(FindDataRoot());
+  if (auto reason = OpenUserData(*options)) return Fail(*reason);
+
+  platform::Resources::SetRoot(platform::Paths::DataRoot());
+  platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
+  platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
+  if (options->seed) platform::Random::SeedGameplay(*options->seed);
 
   platform::Engine engine;
   platform::HeadlessBackend headless;
   engine.SetBackend(&headless);
+  platform::GuiLayer::Install(engine);
+  engine.AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
+
   platform::SceneManager::LoadScene("Splash");
   engine.Run(options->frames);
+  // A normal end of the run goes to the background first, as a phone app
+  // does, so the game saves and the next start knows it ended cleanly.
+  engine.NotifyPause(true);
+  engine.NotifyQuit();
+  platform::PlayerSettings::Save();
   return 0;
 }

@@ -475,7 +475,6 @@ int Engine::Run(int maxFrames) {
     RunFrame();
     ++frames;
   }
-  NotifyQuit();
   return frames;
 }
 

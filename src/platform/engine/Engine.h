@@ -57,6 +57,7 @@ class Engine {
   // (end-of-frame routines, destroys).
   void RunFrame();
   // Runs frames until Quit, the backend closes, or maxFrames (0: no limit).
+  // The caller then ends the run (NotifyPause, NotifyQuit).
   int Run(int maxFrames);
 
   void RequestQuit() { quitRequested_ = true; }
