@@ -14,6 +14,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/gui/GuiLayer.h"
+#include "platform/gui/GuiQuery.h"
 
 namespace kelvard::test {
 
@@ -49,6 +51,7 @@ class TestEngine {
     platform::Resources::SetRoot(dataRoot);
     engine_ = std::make_unique<platform::Engine>();
     engine_->SetBackend(&backend_);
+    platform::GuiLayer::Install(*engine_);
   }
   ~TestEngine() { engine_.reset(); }
 
@@ -58,6 +61,15 @@ class TestEngine {
   void RunFrames(int n) {
     for (int i = 0; i < n; ++i) engine_->RunFrame();
   }
+  // What a player sees and presses, by caption.
+  std::vector<std::string> VisibleTexts() const { return platform::GuiQuery::VisibleTexts(); }
+  bool IsVisible(std::string_view text) const { return platform::GuiQuery::IsTextVisible(text); }
+  // Presses a button by caption and runs the frame in which it takes effect.
+  void Press(const std::string& caption) {
+    platform::GuiQuery::Press(caption);
+    engine_->RunFrame();
+  }
+
   // Runs frames until pred holds (checked after each frame); false when it never did.
   bool RunUntil(const std::function<bool()>& pred, int maxFrames = 2000) {
     for (int i = 0; i < maxFrames; ++i) {

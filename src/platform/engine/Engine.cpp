@@ -334,6 +334,7 @@ void Engine::RunGuiPass() {
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
       if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+      if (guiPrologue_) guiPrologue_();
       Guarded(c, "OnGUI", [&] { c->OnGUI(); });
     }
   };

@@ -73,6 +73,9 @@ class Engine {
 
   // The GUI pass; the GUI layer installs it.
   void SetGuiPass(std::function<void(const std::function<void()>& drawComponents)> pass) { guiPass_ = std::move(pass); }
+  // Runs before each component's OnGUI, so one screen's GUI state (colour,
+  // depth) never leaks into the next.
+  void SetGuiComponentPrologue(std::function<void()> prologue) { guiPrologue_ = std::move(prologue); }
 
   InputState& input() { return input_; }
 
@@ -130,6 +133,7 @@ class Engine {
   std::vector<Component*> componentDestroyQueue_;
   std::vector<std::pair<int, std::pair<Phase, std::function<void()>>>> hooks_;
   std::function<void(const std::function<void()>&)> guiPass_;
+  std::function<void()> guiPrologue_;
   Scene activeScene_;
   std::string pendingScene_;
   float fixedAccumulator_ = 0.0f;
