@@ -1,0 +1,110 @@
+#include "core/GameLoader.h"
+
+#include <exception>
+#include <string>
+
+#include "core/CharacterData.h"
+#include "core/Game.h"
+#include "core/GameVersion.h"
+#include "core/Player.h"
+#include "core/PlayerData.h"
+#include "core/SaveManager.h"
+#include "online/Authenticator.h"
+#include "online/SocialManager.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/storage/PlayerSettings.h"
+#include "presentation/LoadingSpinner.h"
+#include "presentation/QualityMenu.h"
+#include "presentation/ScreenManager.h"
+
+namespace kelvard {
+
+KELVARD_COMPONENT(GameLoader);
+
+namespace {
+
+using Varnel::Authentication::Authenticator;
+
+// Start-up must never stall: a failing step is logged and the next one runs.
+template <class Step>
+bool Guarded(const char* failurePrefix, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    platform::Debug::LogError(std::string(failurePrefix) + e.what());
+  } catch (...) {
+    platform::Debug::LogError(std::string(failurePrefix) + "unknown failure");
+  }
+  return false;
+}
+
+}  // namespace
+
+void GameLoader::Awake() {
+  platform::Debug::Log("GAMELOADER");
+  if (Game::IsPaused()) Game::SetIsPaused(false);
+  StartRoutine(StartUp());
+  ApplyQuality();
+}
+
+void GameLoader::ApplyQuality() {
+  Guarded("Quality level not applied. ", [] {
+    if (platform::PlayerSettings::HasKey("quality_level")) {
+      QualityMenu::SetQuality(platform::PlayerSettings::GetInt("quality_level"));
+    } else {
+      QualityMenu::SetQuality(QualityMenu::GetAutoQuality());
+    }
+  });
+}
+
+void GameLoader::ApplyFields(const platform::SceneFields& fields) {
+  fields.Get("fakeLoadCycles", fakeLoadCycles);
+  fields.Get("fakeLoadCyclesSignedIn", fakeLoadCyclesSignedIn);
+}
+
+platform::Routine GameLoader::StartUp() {
+  if (LoadingSpinner* spinner = LoadingSpinner::Instance()) spinner->Show("Loading");
+  co_await platform::NextFrame();
+
+  Guarded("Authenticator init fail. ", [] { Authenticator::Init(); });
+  if (GameVersion::ShouldDebug()) platform::Debug::Log("Loading game");
+  Guarded("Loading the saved game failed. ", [] { Player::Load(); });
+  Guarded("The first save failed. ", [] { SaveManager::Save(false); });
+  Guarded("Social sign in failed. ", [] { SocialManager::Login(true); });
+  int wait = 0;
+  if (!Guarded("Authenticator HasLoggedIn fail. ",
+               [&] { wait = Authenticator::HasLoggedIn() ? fakeLoadCyclesSignedIn : fakeLoadCycles; })) {
+    wait = 0;
+  }
+
+  while (wait > 0) {
+    --wait;
+    co_await platform::NextFrame();
+  }
+
+  if (LoadingSpinner* spinner = LoadingSpinner::Instance()) spinner->Hide();
+  StartGame();
+}
+
+void GameLoader::StartGame() {
+  if (splashEnded) return;
+  splashEnded = true;
+  if (GameVersion::ShouldDebug()) platform::Debug::Log("StartGame");
+  const bool resumed = Guarded("Resuming the saved game failed. ", [] {
+    Player::Load();
+    const auto character = Player::GetCharacterData();
+    const auto playerData = Player::GetPlayerData();
+    if (character && character->isAlive && playerData && playerData->playerState != PlayerData::State::GameOver) {
+      Player::ContinueGame();
+    } else {
+      platform::SceneManager::LoadScene("MainMenu");
+    }
+  });
+  if (!resumed) platform::SceneManager::LoadScene("MainMenu");
+  ScreenManager::RenderOnGUI = true;
+}
+
+}  // namespace kelvard

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace kelvard {
+
+// The analytics sink. Callers build their events all the same; this build
+// records none of them.
+class GameStats {
+ public:
+  // Parameter name to value; numbers as decimal text, enum values as names.
+  using Parameters = std::map<std::string, std::string>;
+
+  static bool sessionStarted() { return sessionStarted_; }
+
+  static void OnStartGame() {}
+  static void OnGainFocus() { StartSession(); }
+  static void OnLoseFocus() { EndSession(); }
+  static void StartSession();
+  static void EndSession();
+
+  static void Log(const std::string& eventId, const Parameters& parameters);
+  static void Log(const std::string& eventId, bool isTimed);
+  static void Log(const std::string& eventId, const Parameters& parameters, bool isTimed);
+  static void EndTimedEvent(const std::string& eventId, const Parameters& parameters);
+
+ private:
+  static inline bool sessionStarted_ = false;
+};
+
+}  // namespace kelvard
