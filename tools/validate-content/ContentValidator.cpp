@@ -1,0 +1,310 @@
+#include "ContentValidator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "core/CharacterData.h"
+#include "core/StringSplit.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Resources.h"
+#include "platform/gui/GUISkin.h"
+#include "platform/json/Json.h"
+#include "rules/ContentReferences.h"
+#include "rules/Equipment.h"
+#include "rules/EquipmentPersistentData.h"
+#include "rules/EquipmentSelection.h"
+#include "rules/HomeUpgrade.h"
+#include "rules/Perk.h"
+#include "rules/PerkCatalogue.h"
+
+namespace fs = std::filesystem;
+
+namespace kelvard::tools {
+
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return files;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The gender tokens a description may carry, in either letter case of their first letter.
+bool IsKnownToken(const std::string& token) {
+  static const std::set<std::string> kTokens{"man", "he", "his", "him", "brother", "wife", "son", "king"};
+  if (token.empty()) return false;
+  std::string lower = token;
+  lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  return kTokens.contains(lower) && token.substr(1) == lower.substr(1);
+}
+
+}  // namespace
+
+std::string ContentFault::ToString() const {
+  return where.empty() ? file + ": " + message : file + ":" + where + ": " + message;
+}
+
+ContentValidator::ContentValidator(fs::path dataRoot) : root_(std::move(dataRoot)) {}
+
+std::string ContentValidator::Relative(const fs::path& file) const {
+  std::error_code ec;
+  const fs::path relative = fs::relative(file, root_, ec);
+  return ec || relative.empty() ? file.string() : relative.generic_string();
+}
+
+void ContentValidator::Fault(const fs::path& file, std::string where, std::string message) {
+  faults_.push_back(ContentFault{Relative(file), std::move(where), std::move(message)});
+}
+
+const std::vector<ContentFault>& ContentValidator::Run() {
+  faults_.clear();
+  filesChecked_ = 0;
+  platform::Resources::SetRoot(root_);
+  platform::Resources::Refresh();
+  CheckPerks();
+  CheckPerkReferences();
+  CheckItems();
+  CheckShopOffers();
+  CheckJsonFiles();
+  return faults_;
+}
+
+void ContentValidator::CheckPerks() {
+  PerkCatalogue catalogue;
+  std::map<std::string, std::string> firstSeen;  // id -> "file:line" across files
+  const auto files = FilesIn(root_ / "Perks", ".txt");
+  if (files.empty()) Fault(root_ / "Perks", "", "no perk catalogue files");
+  for (const fs::path& file : files) {
+    ++filesChecked_;
+    const auto text = ReadFile(file);
+    if (!text) {
+      Fault(file, "", "cannot be read");
+      continue;
+    }
+    PerkCatalogue single;
+    for (const auto& fault : single.Parse(*text, file.filename().string())) {
+      Fault(file, std::to_string(fault.line), fault.message);
+    }
+    // Per-line checks the loader does not make.
+    int lineNumber = 0;
+    for (const std::string& line : text::Split(*text, "\n", false)) {
+      ++lineNumber;
+      if (line.starts_with("//")) continue;
+      const auto fields = text::Split(line, "|", false);
+      if (fields.size() < static_cast<std::size_t>(PerkCatalogue::kFieldCount)) continue;
+      const std::string where = std::to_string(lineNumber);
+      if (const auto tier = text::ParseInt(fields[2]); tier && (*tier < 1 || *tier > 4)) {
+        Fault(file, where, "tier " + fields[2] + " is outside 1 to 4");
+      }
+      if (const auto cost = text::ParseInt(fields[9]); cost && *cost < 0) {
+        Fault(file, where, "negative epic cost " + fields[9]);
+      }
+      if (fields[3].empty()) Fault(file, where, "perk \"" + fields[0] + "\" has no name");
+      static const std::regex kToken(R"(\[([^\]]*)\])");
+      for (auto it = std::sregex_iterator(fields[8].begin(), fields[8].end(), kToken); it != std::sregex_iterator();
+           ++it) {
+        if (!IsKnownToken((*it)[1].str())) {
+          Fault(file, where, "unknown text token \"" + (*it)[0].str() + "\" in the description of \"" + fields[0] + "\"");
+        }
+      }
+      auto [seen, fresh] = firstSeen.emplace(fields[0], Relative(file) + ":" + where);
+      if (!fresh && seen->second.rfind(Relative(file) + ":", 0) != 0) {
+        Fault(file, where, "duplicate perk id \"" + fields[0] + "\", first at " + seen->second);
+      }
+    }
+    for (const Perk& perk : single) catalogue.Add(perk);
+  }
+
+  // Requirements resolve inside the catalogue.
+  for (const Perk& perk : catalogue) {
+    for (const std::string& required : perk.requiredPerks) {
+      if (!catalogue.Contains(required)) {
+        Fault(root_ / "Perks", perk.id, "requires \"" + required + "\", which is not in the catalogue");
+      }
+    }
+  }
+  Perk::SetPerks(std::move(catalogue));
+}
+
+void ContentValidator::CheckPerkReferences() {
+  const PerkCatalogue& catalogue = Perk::perks();
+  const fs::path perks = root_ / "Perks";
+  std::set<std::string> reported;
+  for (const auto& ref : ContentReferences::PerkIds()) {
+    if (!catalogue.Contains(ref.id) && reported.insert(ref.id).second) {
+      Fault(perks, ref.id, "named by the " + ref.where + " but missing from the catalogue");
+    }
+  }
+  for (const auto& ref : ContentReferences::BuildingIds()) {
+    const Perk* perk = catalogue.Find(ref.id);
+    if (!perk) {
+      if (reported.insert(ref.id).second) {
+        Fault(perks, ref.id, "named by the " + ref.where + " but missing from the catalogue");
+      }
+    } else if (perk->category != Perk::Category::Home) {
+      Fault(perks, ref.id, "is a building of the " + ref.where + " but its category is " +
+                               std::string(ToString(perk->category)) + ", not Home");
+    }
+  }
+  for (const Perk& perk : catalogue) {
+    if (perk.category == Perk::Category::Home && HomeUpgrade::GetSlot(perk.id) == HomeUpgrade::UpgradeSlot::Undefined) {
+      Fault(perks, perk.id, "is a building without a building slot");
+    }
+  }
+}
+
+void ContentValidator::CheckItems() {
+  const fs::path folder = root_ / "Equipment";
+  std::set<std::string> modelIds;
+  for (const fs::path& file : FilesIn(folder, ".json")) {
+    ++filesChecked_;
+    const auto text = ReadFile(file);
+    std::string error;
+    const auto json = text ? platform::json::TryParse(*text, &error) : std::nullopt;
+    if (!json) {
+      Fault(file, "", text ? "not valid JSON: " + error : "cannot be read");
+      continue;
+    }
+    const auto model = Equipment::ParseModel(*json, &error);
+    if (!model) {
+      Fault(file, "components", error);
+      continue;
+    }
+    const std::string stem = file.stem().string();
+    if (model->id != stem) Fault(file, "id", "\"" + model->id + "\" differs from the file name \"" + stem + "\"");
+    modelIds.insert(model->id);
+    if (!Equipment::FindEquipmentPerk(model->id)) Fault(file, "id", "\"" + model->id + "\" is not in the item table");
+    const Equipment::Slot wordSlot = Equipment::GetSlot(model->id);
+    if (wordSlot != Equipment::Slot::Undefined && wordSlot != model->slot) {
+      Fault(file, "slot", std::string(ToString(model->slot)) + " differs from " + std::string(ToString(wordSlot)) +
+                              ", the slot its id names");
+    }
+    if (model->slot == Equipment::Slot::Undefined) Fault(file, "slot", "an item must occupy a slot");
+  }
+  std::set<std::string> reported;
+  for (const auto& ref : ContentReferences::ItemIds()) {
+    if (!modelIds.contains(ref.id) && reported.insert(ref.id).second) {
+      Fault(folder / (ref.id + ".json"), "", "item \"" + ref.id + "\" of the " + ref.where + " has no model record");
+    }
+  }
+}
+
+void ContentValidator::CheckShopOffers() {
+  // Every conditional offer is shown: unlock what the shop waits for, and go
+  // through each clan and faith.
+  for (const char* id : {"mace_dark", "sword_red_antler", "sword_broadbite", "spear_adder", "sword_of_fire",
+                         "sword_of_ice", "shield_lynx_2", "shield_brightness", "beard_father", "bracelet_light"}) {
+    EquipmentPersistentData::Unlock(id);
+  }
+  std::set<std::string> reported;
+  for (int clan = 0; clan < kClanCount; ++clan) {
+    for (int religion = 0; religion < kReligionCount; ++religion) {
+      CharacterData character;
+      character.clan = static_cast<Clan>(clan);
+      character.religion = static_cast<Religion>(religion);
+      for (int slot = 0; slot < Equipment::kSlotCount; ++slot) {
+        for (const auto& entry : EquipmentSelection::GetEquipment(static_cast<Equipment::Slot>(slot), character)) {
+          if (!reported.insert(entry.id).second) continue;
+          if (!Equipment::FindEquipmentPerk(entry.id)) {
+            Fault(root_ / "Equipment", entry.id, "offered in the shop but not in the item table");
+          }
+          if (!entry.itemModel) Fault(root_ / "Equipment", entry.id, "offered in the shop but has no model record");
+        }
+      }
+    }
+  }
+}
+
+void ContentValidator::CheckJsonFiles() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    const fs::path& file = it->path();
+    if (file.parent_path() == root_ / "Equipment") continue;  // checked with the items
+    ++filesChecked_;
+    const auto text = ReadFile(file);
+    std::string error;
+    if (!text) {
+      Fault(file, "", "cannot be read");
+      continue;
+    }
+    if (!platform::json::TryParse(*text, &error)) {
+      Fault(file, "", "not valid JSON: " + error);
+      continue;
+    }
+    if (file.parent_path() == root_ / "Scenes") CheckScene(file, *text);
+    if (file.parent_path() == root_ / "GuiSkins") {
+      try {
+        platform::GUISkin::FromJson(platform::json::Parse(*text), file.stem().string());
+      } catch (const platform::JsonError& e) {
+        Fault(file, "", e.what());
+      }
+    }
+  }
+}
+
+void ContentValidator::CheckScene(const fs::path& file, const std::string& text) {
+  const platform::Json scene = platform::json::Parse(text);
+  if (!scene.is_object()) {
+    Fault(file, "", "a scene must be an object");
+    return;
+  }
+  if (!scene.contains("name") || !scene["name"].is_string()) Fault(file, "name", "missing or not a text");
+  if (!scene.contains("objects") || !scene["objects"].is_array()) {
+    Fault(file, "objects", "missing or not a list");
+    return;
+  }
+  std::function<void(const platform::Json&, const std::string&)> checkObject = [&](const platform::Json& object,
+                                                                                     const std::string& path) {
+    if (!object.is_object()) {
+      Fault(file, path, "an object must be a JSON object");
+      return;
+    }
+    const std::string name = object.value("name", std::string());
+    const std::string here = path + "/" + (name.empty() ? "?" : name);
+    if (name.empty() && !object.contains("template")) Fault(file, here, "object without a name");
+    if (auto t = object.find("template"); t != object.end()) {
+      if (!t->is_string() || !platform::Resources::Exists(t->get<std::string>())) {
+        Fault(file, here, "template " + t->dump() + " names no data file");
+      }
+    }
+    if (auto components = object.find("components"); components != object.end()) {
+      if (!components->is_array()) {
+        Fault(file, here + "/components", "not a list");
+      } else {
+        for (const auto& component : *components) {
+          const std::string type = component.is_object() ? component.value("type", std::string()) : std::string();
+          if (type.empty()) {
+            Fault(file, here + "/components", "component without a type");
+          } else if (!platform::ComponentRegistry::Has(type)) {
+            Fault(file, here + "/components", "unknown component type \"" + type + "\"");
+          }
+        }
+      }
+    }
+    if (auto children = object.find("children"); children != object.end() && children->is_array()) {
+      for (const auto& child : *children) checkObject(child, here);
+    }
+  };
+  for (const auto& object : scene["objects"]) checkObject(object, "objects");
+}
+
+}  // namespace kelvard::tools

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvard::tools {
+
+// One problem in the shipped content: the file, where in it (a line or a key)
+// and what is wrong.
+struct ContentFault {
+  std::string file;
+  std::string where;
+  std::string message;
+
+  std::string ToString() const;
+};
+
+// Loads every data file the game reads that it knows the shape of and checks
+// that ids are unique, references resolve and values are in range.
+class ContentValidator {
+ public:
+  explicit ContentValidator(std::filesystem::path dataRoot);
+
+  // Runs every check; the faults found, in the order found.
+  const std::vector<ContentFault>& Run();
+  const std::vector<ContentFault>& faults() const { return faults_; }
+  int filesChecked() const { return filesChecked_; }
+
+ private:
+  void CheckPerks();
+  void CheckPerkReferences();
+  void CheckItems();
+  void CheckShopOffers();
+  void CheckJsonFiles();
+  void CheckScene(const std::filesystem::path& file, const std::string& text);
+
+  void Fault(const std::filesystem::path& file, std::string where, std::string message);
+  std::string Relative(const std::filesystem::path& file) const;
+
+  std::filesystem::path root_;
+  std::vector<ContentFault> faults_;
+  int filesChecked_ = 0;
+};
+
+}  // namespace kelvard::tools
