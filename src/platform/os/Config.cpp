@@ -73,6 +73,8 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
       {"gameApiKey", ""},
       {"cloudIdentityPoolId", ""},
       {"cloudRegion", "eu-west-1"},
+      // Where the embedded cloud client keeps its "remote"; empty: inside the user data folder.
+      {"cloudRemoteFolder", ""},
       {"storeKey", ""},
       {"storeVerifyKey", ""},
       {"legacySaveChecksumSalt", "kelvard-slot"},
