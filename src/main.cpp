@@ -2,6 +2,7 @@
 // installation, opens the user data folder, picks a backend and runs the game
 // from its first scene.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,12 @@
 #include "platform/os/Paths.h"
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
+
+#ifdef KELVARD_HAVE_DESKTOP
+#include "backend/desktop/DesktopBackend.h"
+#include "platform/engine/GameObject.h"
+#include "presentation/PostProcessingController.h"
+#endif
 
 namespace {
 
@@ -54,6 +61,34 @@ std::optional<std::string> OpenUserData(const platform::CommandLine& options) {
   return std::nullopt;
 }
 
+#ifdef KELVARD_HAVE_DESKTOP
+// A window when there is a display (or, for a screenshot, the offscreen
+// driver); none, and so the headless run, otherwise.
+std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine& options, float headlessStep) {
+  const bool shot = options.screenshot.has_value();
+  if (options.headless || !platform::DesktopBackend::Available(shot)) return nullptr;
+  platform::DesktopOptions desktopOptions;
+  desktopOptions.allowOffscreen = shot;
+  // A seeded run counts time exactly as the headless one does, so both play the same duel.
+  if (options.seed || shot) desktopOptions.fixedStep = headlessStep;
+  std::unique_ptr<platform::DesktopBackend> desktop;
+  try {
+    desktop = std::make_unique<platform::DesktopBackend>(desktopOptions);
+  } catch (const platform::DesktopError& e) {
+    platform::Debug::LogWarning(std::string("No window (") + e.what() + "); running headless");
+    return nullptr;
+  }
+  desktop->SetColorFilterProvider([] {
+    for (auto* p : platform::GameObject::FindObjectsOfType<kelvard::PostProcessingController>()) {
+      if (p->isActiveAndEnabled() && p->colorGrading) return p->colorFilter;
+    }
+    return platform::Color::white();
+  });
+  if (shot) desktop->RequestScreenshot(*options.screenshot, std::max(1, options.frames));
+  return desktop;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +115,16 @@ int main(int argc, char** argv) {
   platform::Engine engine;
   platform::HeadlessBackend headless;
   engine.SetBackend(&headless);
+#ifdef KELVARD_HAVE_DESKTOP
+  auto desktop = OpenWindow(*options, headless.step());
+  if (desktop) {
+    engine.SetBackend(desktop.get());
+  } else if (options->screenshot) {
+    return Fail("--screenshot needs a window, and none could be opened here");
+  }
+#else
+  if (options->screenshot) return Fail("--screenshot needs the desktop build");
+#endif
   platform::GuiLayer::Install(engine);
   engine.AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 
@@ -87,8 +132,19 @@ int main(int argc, char** argv) {
   engine.Run(options->frames);
   // A normal end of the run goes to the background first, as a phone app
   // does, so the game saves and the next start knows it ended cleanly.
-  engine.NotifyPause(true);
+  bool pauseSent = false;
+#ifdef KELVARD_HAVE_DESKTOP
+  pauseSent = desktop && desktop->sentPause();
+#endif
+  if (!pauseSent) engine.NotifyPause(true);
   engine.NotifyQuit();
   platform::PlayerSettings::Save();
+#ifdef KELVARD_HAVE_DESKTOP
+  if (desktop && options->screenshot) {
+    const auto& result = desktop->screenshotResult();
+    if (!result) return Fail("the run ended before the screenshot was taken");
+    if (!result->empty()) return Fail("screenshot: " + *result);
+  }
+#endif
   return 0;
 }

@@ -1,0 +1,453 @@
+#include "backend/desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string_view>
+
+#include "backend/desktop/GlDriverScope.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/FigureRenderer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ModelRenderer.h"
+#include "platform/gui/GUIStyle.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/gui/UiQuery.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Surfaces are lit on the side the camera sees, so planes, quads and open
+// shapes need no back faces.
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform bool uLit;
+uniform bool uFlipV;
+uniform float uAlphaCut;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor;
+  if (uTextured) c *= texture(uTexture, uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv);
+  if (c.a < uAlphaCut) discard;
+  if (uLit) {
+    vec3 n = normalize(vNormal);
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float d = max(dot(n, -uLightDir), 0.0);
+    c.rgb *= uAmbient + uLightColor * d;
+  }
+  fragColor = c;
+}
+)";
+
+const char* kFilterVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kFilterFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool Sees(const Camera& camera, int layer) {
+  return layer >= 0 && layer < 32 && ((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u) != 0;
+}
+
+// Decodes one UTF-8 code point; malformed bytes read as '?'.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = 0;
+  char32_t cp = 0;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return U'?';
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return U'?';
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(FontLibrary& fonts, TextureCache& textures)
+    : fonts_(fonts),
+      textures_(textures),
+      program_(kVertex, kFragment),
+      filterProgram_(kFilterVertex, kFilterFragment),
+      textMesh_(MeshData{}, true) {
+  u_.model = program_.Uniform("uModel");
+  u_.viewProj = program_.Uniform("uViewProj");
+  u_.normal = program_.Uniform("uNormalMatrix");
+  u_.color = program_.Uniform("uColor");
+  u_.textured = program_.Uniform("uTextured");
+  u_.lit = program_.Uniform("uLit");
+  u_.flipV = program_.Uniform("uFlipV");
+  u_.texture = program_.Uniform("uTexture");
+  u_.lightDir = program_.Uniform("uLightDir");
+  u_.lightColor = program_.Uniform("uLightColor");
+  u_.ambient = program_.Uniform("uAmbient");
+  u_.eye = program_.Uniform("uEye");
+  alphaCut_ = program_.Uniform("uAlphaCut");
+  filterColor_ = filterProgram_.Uniform("uColor");
+  glGenVertexArrays(1, &filterVao_);
+  models_.LoadAll();
+  poses_.LoadAll();
+}
+
+SceneRenderer::~SceneRenderer() { glDeleteVertexArrays(1, &filterVao_); }
+
+void SceneRenderer::RequireFonts() {
+  for (const TextMesh* t : ui::VisibleTextMeshes()) {
+    fonts_.Require(t->font, t->fontStyle, static_cast<float>(FontLibrary::kWorldTextPixels));
+  }
+}
+
+Mat4 SceneRenderer::WorldMatrix(const Transform& t) {
+  const Mat4 local = Mat4::TRS(t.localPosition, t.localRotation, t.localScale);
+  return t.parent() ? WorldMatrix(*t.parent()) * local : local;
+}
+
+MeshData SceneRenderer::BuildText(const TextMesh& text, const ImFont& font) {
+  MeshData mesh;
+  const float size = static_cast<float>(text.fontSize > 0 ? text.fontSize : TextMesh::kDefaultFontSize) *
+                     text.characterSize * 0.1f;
+  const float lineAdvance = GUIStyle::kLineHeight * text.lineSpacing * size;
+  const float glyphSize = size * 0.92f;
+  const float k = glyphSize / font.FontSize;
+  const Vector2 block = text.LocalSize();
+  const int anchor = static_cast<int>(text.anchor);
+  const float x0 = -block.x * 0.5f * static_cast<float>(anchor % 3);
+  const float y0 = block.y * 0.5f * static_cast<float>(anchor / 3);
+
+  std::vector<std::string_view> lines;
+  const std::string_view all(text.text);
+  for (size_t start = 0;;) {
+    const size_t nl = all.find('\n', start);
+    lines.push_back(all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  for (size_t li = 0; li < lines.size(); ++li) {
+    std::string_view line = lines[li];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    float width = 0;
+    for (size_t i = 0; i < line.size();) width += font.GetCharAdvance(static_cast<ImWchar>(NextCodePoint(line, i))) * k;
+    float pen = x0;
+    if (text.alignment == TextMesh::Alignment::Center) pen = x0 + (block.x - width) / 2;
+    if (text.alignment == TextMesh::Alignment::Right) pen = x0 + block.x - width;
+    const float top = y0 - static_cast<float>(li) * lineAdvance - (lineAdvance - glyphSize) / 2;
+    for (size_t i = 0; i < line.size();) {
+      const auto cp = static_cast<ImWchar>(NextCodePoint(line, i));
+      const ImFontGlyph* g = font.FindGlyph(cp);
+      if (!g) continue;
+      if (g->Visible) {
+        const float gx0 = pen + g->X0 * k, gx1 = pen + g->X1 * k;
+        const float gy0 = top - g->Y0 * k, gy1 = top - g->Y1 * k;
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.push_back({gx0, gy0, 0, 0, 0, -1, g->U0, g->V0});
+        mesh.vertices.push_back({gx1, gy0, 0, 0, 0, -1, g->U1, g->V0});
+        mesh.vertices.push_back({gx1, gy1, 0, 0, 0, -1, g->U1, g->V1});
+        mesh.vertices.push_back({gx0, gy1, 0, 0, 0, -1, g->U0, g->V1});
+        for (std::uint32_t idx : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + idx);
+      }
+      pen += g->AdvanceX * k;
+    }
+  }
+  return mesh;
+}
+
+void SceneRenderer::AddModel(const ModelDefinition& model, const Mat4& frame, Color tint,
+                             const std::string& textureOverride, int layer) {
+  for (const ModelPart& part : model.parts) {
+    Item item;
+    item.shape = part.shape;
+    item.world = frame * Mat4::TRS(part.position, Quaternion::Euler(part.rotation), part.scale);
+    item.color = models_.IsPlaceholder(model) ? part.color : part.color * tint;
+    const std::string& texture = textureOverride.empty() ? part.texture : textureOverride;
+    if (const auto* t = textures_.Get(texture)) item.texture = t->id;
+    item.unlit = part.unlit;
+    item.layer = layer;
+    (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+  }
+}
+
+void SceneRenderer::Gather() {
+  opaque_.clear();
+  transparent_.clear();
+  texts_.clear();
+  for (ModelRenderer* r : GameObject::FindObjectsOfType<ModelRenderer>()) {
+    if (!r->IsShown()) continue;
+    AddModel(models_.Resolve(r->model), WorldMatrix(r->transform()), r->color, r->texture, r->gameObject().layer);
+  }
+  for (FigureRenderer* f : GameObject::FindObjectsOfType<FigureRenderer>()) {
+    if (!f->IsShown()) continue;
+    if (f->ragdoll) {
+      AddRagdoll(*f);
+      continue;
+    }
+    const FigureRenderer::Shown shown = f->ShownPoses();
+    FigurePose pose = poses_.Sample(shown.main.pose, shown.main.time, shown.main.normalized);
+    if (!shown.from.pose.empty() && shown.blend < 1.0f) {
+      pose = FigurePoseLibrary::Blend(poses_.Sample(shown.from.pose, shown.from.time, shown.from.normalized), pose,
+                                      shown.blend);
+    }
+    const float scale = f->height / FigureRenderer::kStandardHeight;
+    const Mat4 root = WorldMatrix(f->transform()) * Mat4::Scale({scale, scale, scale});
+    pieces_.clear();
+    FigureRig::Mounts mounts;
+    FigureRig::Build(pose, root, FigureRig::ColorsOf(*f), pieces_, mounts);
+    const int layer = f->gameObject().layer;
+    for (const auto& piece : pieces_) {
+      Item item;
+      item.shape = piece.shape;
+      item.world = piece.world;
+      item.color = piece.color;
+      item.layer = layer;
+      (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    }
+    const auto hang = [&](FigureRenderer::Mount mount, const std::string& model, Color color) {
+      if (!model.empty()) AddModel(models_.Resolve(model), FigureRig::MountFrame(mounts, mount), color, {}, layer);
+    };
+    hang(FigureRenderer::Mount::RightHand, f->weaponModel, Color::white());
+    hang(FigureRenderer::Mount::LeftForearm, f->shieldModel, Color::white());
+    for (const auto& a : f->attachments) hang(a.mount, a.model, a.color);
+  }
+  for (const TextMesh* t : ui::VisibleTextMeshes()) {
+    const ImFont* font = fonts_.Find(t->font, t->fontStyle, static_cast<float>(FontLibrary::kWorldTextPixels));
+    if (!font) continue;
+    TextItem item;
+    item.mesh = BuildText(*t, *font);
+    if (item.mesh.indices.empty()) continue;
+    item.world = WorldMatrix(t->transform());
+    item.color = t->color;
+    item.layer = t->gameObject().layer;
+    texts_.push_back(std::move(item));
+  }
+}
+
+void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
+  const FigureRig::Colors colors = FigureRig::ColorsOf(figure);
+  const int layer = figure.gameObject().layer;
+  for (const Collider* collider : figure.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!collider->enabled()) continue;
+    const GameObject& body = collider->gameObject();
+    const std::string part = Lower(body.name);
+    const auto named = [&](std::initializer_list<const char*> words) {
+      return std::any_of(words.begin(), words.end(), [&](const char* w) { return part.find(w) != std::string::npos; });
+    };
+    Color color = colors.tunic;
+    if (named({"head", "hand", "forearm"})) color = colors.skin;
+    if (named({"leg", "thigh", "calf", "knee", "shin"})) color = colors.trousers;
+    if (named({"foot", "boot"})) color = colors.boots;
+    const Mat4 frame = WorldMatrix(body.transform()) * Mat4::Translate(collider->center);
+    Item item;
+    item.color = color;
+    item.layer = layer;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
+      item.shape = PrimitiveShape::Box;
+      item.world = frame * Mat4::Scale(box->size);
+    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
+      item.shape = PrimitiveShape::Sphere;
+      const float d = 2 * sphere->radius;
+      item.world = frame * Mat4::Scale({d, d, d});
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
+      item.shape = PrimitiveShape::Capsule;
+      const Vector3 turn = capsule->direction == 0 ? Vector3{0, 0, -90} : capsule->direction == 2 ? Vector3{90, 0, 0} : Vector3{};
+      const float d = 2 * capsule->radius;
+      item.world = frame * Mat4::Rotate(Quaternion::Euler(turn)) *
+                   Mat4::Scale({d, std::max(capsule->height, d) / 2, d});
+    } else {
+      continue;
+    }
+    opaque_.push_back(item);
+    if (named({"head"})) {
+      for (const auto& a : figure.attachments) {
+        if (a.mount == FigureRenderer::Mount::Head && !a.model.empty()) {
+          AddModel(models_.Resolve(a.model), WorldMatrix(body.transform()) * Mat4::Translate(collider->center), a.color, {},
+                   layer);
+        }
+      }
+    }
+  }
+}
+
+void SceneRenderer::DrawItem(const Item& item) {
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, item.world.m.data());
+  const auto normal = item.world.NormalMatrix();
+  glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
+  glUniform4f(u_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  glUniform1i(u_.textured, item.texture != 0);
+  glUniform1i(u_.lit, !item.unlit);
+  if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+  meshes_.Get(item.shape).Draw();
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool clearColor) {
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  if (clearColor) {
+    const Color& bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  const Transform& t = camera.transform();
+  const Mat4 cameraWorld = WorldMatrix(t);
+  const Vector3 position = cameraWorld.TransformPoint({});
+  const Quaternion rotation = t.rotation();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const float nearZ = std::max(1e-3f, camera.nearClipPlane);
+  const float farZ = std::max(nearZ + 1e-3f, camera.farClipPlane);
+  const Mat4 projection = camera.orthographic ? Mat4::Orthographic(camera.orthographicSize, aspect, nearZ, farZ)
+                                              : Mat4::Perspective(camera.fieldOfView, aspect, nearZ, farZ);
+  const Mat4 viewProj = projection * Mat4::View(position, rotation);
+  const Vector3 forward = rotation * Vector3::forward();
+  const Vector3 eye = camera.orthographic ? position - forward * 1.0e5f : position;
+
+  program_.Use();
+  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
+  const Vector3 light = lighting_.direction.normalized();
+  glUniform3f(u_.lightDir, light.x, light.y, light.z);
+  glUniform3f(u_.lightColor, lighting_.color.r, lighting_.color.g, lighting_.color.b);
+  glUniform3f(u_.ambient, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
+  glUniform3f(u_.eye, eye.x, eye.y, eye.z);
+  glUniform1i(u_.texture, 0);
+  glUniform1i(u_.flipV, 1);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUniform1f(alphaCut_, 0.5f);
+  for (const Item& item : opaque_) {
+    if (Sees(camera, item.layer)) DrawItem(item);
+  }
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUniform1f(alphaCut_, 0.0f);
+  std::vector<const Item*> sorted;
+  for (const Item& item : transparent_) {
+    if (Sees(camera, item.layer)) sorted.push_back(&item);
+  }
+  const auto distance = [&](const Item* i) { return (i->world.TransformPoint({}) - position).sqrMagnitude(); };
+  std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return distance(a) > distance(b); });
+  for (const Item* item : sorted) DrawItem(*item);
+
+  if (!texts_.empty()) {
+    glUniform1i(u_.textured, 1);
+    glUniform1i(u_.lit, 0);
+    glUniform1i(u_.flipV, 0);
+    glBindTexture(GL_TEXTURE_2D, fonts_.texture());
+    for (const TextItem& text : texts_) {
+      if (!Sees(camera, text.layer)) continue;
+      glUniformMatrix4fv(u_.model, 1, GL_FALSE, text.world.m.data());
+      const auto normal = text.world.NormalMatrix();
+      glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
+      glUniform4f(u_.color, text.color.r, text.color.g, text.color.b, text.color.a);
+      textMesh_.Upload(text.mesh);
+      textMesh_.Draw();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::ApplyFilter(Color filter) {
+  if (filter.r >= 0.999f && filter.g >= 0.999f && filter.b >= 0.999f) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  filterProgram_.Use();
+  glUniform4f(filterColor_, std::clamp(filter.r, 0.0f, 1.0f), std::clamp(filter.g, 0.0f, 1.0f),
+              std::clamp(filter.b, 0.0f, 1.0f), 1.0f);
+  glBindVertexArray(filterVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::Render(int width, int height, Color colorFilter) {
+  Gather();
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras.empty()) {
+    GlDriverScope driver;
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  // The filter belongs to the main camera's picture; without one it covers them all.
+  const Camera* main = Camera::main();
+  GlDriverScope driver;
+  bool filtered = false;
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    DrawCamera(*cameras[i], width, height, i == 0);
+    if (cameras[i] == main) {
+      ApplyFilter(colorFilter);
+      filtered = true;
+    }
+  }
+  if (!filtered) ApplyFilter(colorFilter);
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/desktop/FigurePoseLibrary.h"
+#include "backend/desktop/FigureRig.h"
+#include "backend/desktop/FontLibrary.h"
+#include "backend/desktop/GlMesh.h"
+#include "backend/desktop/GlProgram.h"
+#include "backend/desktop/ModelLibrary.h"
+#include "backend/desktop/PrimitiveMeshes.h"
+#include "backend/desktop/RenderMath.h"
+#include "backend/desktop/TextureCache.h"
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+class Camera;
+class FigureRenderer;
+class Transform;
+class TextMesh;
+
+// The forward renderer of scene objects: every enabled camera in depth order
+// draws the models, figures and 3D texts on the layers it sees, lit by one
+// directional light and an ambient term; the first camera clears to its
+// background colour, later ones draw over it. After the main camera the
+// brightness colour filter multiplies the picture.
+class SceneRenderer {
+ public:
+  struct Lighting {
+    Vector3 direction = Quaternion::Euler(50, -30, 0) * Vector3::forward();  // where the light shines to
+    Color color{1.0f, 0.96f, 0.88f, 1.0f};
+    Color ambient{0.42f, 0.42f, 0.46f, 1.0f};
+  };
+
+  SceneRenderer(FontLibrary& fonts, TextureCache& textures);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  ModelLibrary& models() { return models_; }
+  FigurePoseLibrary& poses() { return poses_; }
+  Lighting& lighting() { return lighting_; }
+
+  // Asks the font library for the face 3D text is drawn with.
+  void RequireFonts();
+  // Draws the scene into the bound framebuffer of the given size.
+  void Render(int width, int height, Color colorFilter);
+
+  // The world matrix of an object, its parents' transforms included.
+  static Mat4 WorldMatrix(const Transform& transform);
+  // The 3D text of a TextMesh in its object's space (glyph quads, atlas UVs).
+  static MeshData BuildText(const TextMesh& text, const ImFont& font);
+
+ private:
+  struct Item {
+    PrimitiveShape shape = PrimitiveShape::Box;
+    Mat4 world;
+    Color color;
+    GLuint texture = 0;
+    bool unlit = false;
+    int layer = 0;
+  };
+  struct TextItem {
+    MeshData mesh;
+    Mat4 world;
+    Color color;
+    int layer = 0;
+  };
+
+  void Gather();
+  void AddModel(const ModelDefinition& model, const Mat4& frame, Color tint, const std::string& textureOverride, int layer);
+  void AddRagdoll(const FigureRenderer& figure);
+  void DrawCamera(const Camera& camera, int width, int height, bool clearColor);
+  void DrawItem(const Item& item);
+  void ApplyFilter(Color filter);
+
+  FontLibrary& fonts_;
+  TextureCache& textures_;
+  ModelLibrary models_;
+  FigurePoseLibrary poses_;
+  Lighting lighting_;
+  PrimitiveMeshes meshes_;
+  GlProgram program_;
+  GlProgram filterProgram_;
+  GlMesh textMesh_;
+  GLuint filterVao_ = 0;
+  struct Uniforms {
+    GLint model = -1, viewProj = -1, normal = -1, color = -1, textured = -1, lit = -1, flipV = -1, texture = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, eye = -1;
+  } u_;
+  GLint filterColor_ = -1;
+  GLint alphaCut_ = -1;
+
+  std::vector<Item> opaque_;
+  std::vector<Item> transparent_;
+  std::vector<TextItem> texts_;
+  std::vector<FigureRig::Piece> pieces_;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "backend/desktop/TextureCache.h"
+
+#include <stb_image.h>
+
+#include "backend/desktop/GlDriverScope.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace platform {
+
+TextureCache::~TextureCache() {
+  for (auto& [name, texture] : textures_) {
+    if (texture) glDeleteTextures(1, &texture->id);
+  }
+}
+
+const TextureCache::Texture* TextureCache::Get(std::string_view name) {
+  if (name.empty()) return nullptr;
+  auto it = textures_.find(name);
+  if (it == textures_.end()) it = textures_.emplace(std::string(name), Load(name)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
+std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
+  auto file = Resources::Resolve(name);
+  if (!file) file = Resources::Resolve("Textures/" + std::string(name));
+  if (!file) {
+    Debug::LogWarning("Texture '" + std::string(name) + "' not found; drawing its flat colour");
+    return std::nullopt;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file->c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    Debug::LogWarning("Texture '" + std::string(name) + "' cannot be read (" + stbi_failure_reason() +
+                      "); drawing its flat colour");
+    return std::nullopt;
+  }
+  Texture t;
+  t.width = w;
+  t.height = h;
+  GlDriverScope driver;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  stbi_image_free(pixels);
+  return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/desktop/GlHeaders.h"
+
+namespace platform {
+
+// Pictures by resource name ("Textures/banner", or a bare name looked up in
+// Textures/), read once from PNG into GL textures. A missing or unreadable
+// picture is logged once and drawn as its flat colour.
+class TextureCache {
+ public:
+  struct Texture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+  };
+
+  TextureCache() = default;
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // nullptr when the picture cannot be had.
+  const Texture* Get(std::string_view name);
+
+ private:
+  std::optional<Texture> Load(std::string_view name);
+
+  std::map<std::string, std::optional<Texture>, std::less<>> textures_;
+};
+
+}  // namespace platform
