@@ -12,9 +12,12 @@
 #include "core/Game.h"
 #include "core/GameSaveState.h"
 #include "core/GameVersion.h"
+#include "core/Graveyard.h"
 #include "core/PlayerController.h"
 #include "core/PlayerData.h"
 #include "core/SaveManager.h"
+#include "core/SaveManagerLegacy.h"
+#include "core/SaveSlotCycler.h"
 #include "core/SplashScreen.h"
 #include "core/StringSplit.h"
 #include "core/TotalStats.h"
@@ -181,9 +184,14 @@ void Player::Load() {
 }
 
 void Player::LoadData() {
-  // The older formats (slot files, the first cloud format) are migrated here
-  // once their readers exist; until then the current record is read.
-  LoadFromUniSave();
+  bool migrated = LoadFromLegacySave(false);
+  if (!migrated) migrated = LoadFromSyncSave1();
+  if (!migrated && !SaveManager::HasSyncV2Save()) migrated = LoadFromLegacySave(true);
+  if (migrated) {
+    SaveManager::LiveObjectsReloaded();
+  } else {
+    LoadFromUniSave();
+  }
   isLoaded_ = true;
   GameVersion::Update();
   if (!sessionCounted_) {
@@ -206,9 +214,123 @@ void Player::LoadFromUniSave() {
   playerData = save->playerData;
   combatStats = CombatStats::Get(CombatStats::Level::Player);
   UnlockManager::SetUnlocks(save->unlocks.unlocks);
-  EquipmentPersistentData::InitSyncV2(false);
+  if (EquipmentPersistentData::IsLoaded()) {
+    // A record read again (another device's save adopted) unites its unlocked
+    // items with this device's: an unlock is never taken back.
+    auto& saved = save->persistentEquipment.equipment;
+    for (const auto& id : EquipmentPersistentData::GetUnlocks()) {
+      if (std::find(saved.begin(), saved.end(), id) == saved.end()) saved.push_back(id);
+    }
+    EquipmentPersistentData::InitSyncV2(true);
+  } else {
+    EquipmentPersistentData::InitSyncV2(false);
+  }
   if (PriorityMessageManager* messages = PriorityMessageManager::Instance()) messages->InitSyncV2();
   if (SocialManager* social = SocialManager::Instance()) social->LoadCompletedV2();
+  SaveManager::LiveObjectsReloaded();
+}
+
+bool Player::LoadFromLegacySave(bool force) {
+  using SaveManagers::SaveManagerLegacy;
+  if (!force && !SaveSlotCycler::HasSaveSlot()) return false;
+  DebugLine("Loading legacy save");
+  // The search moves the stored index; when it finds nothing, a key it made
+  // itself goes again, since the key says that slot files exist.
+  const bool hadIndex = platform::PlayerSettings::HasKey(SaveSlotCycler::kCurrentSlotIndexKey);
+  int stepsBack = 0;
+  while (!SaveManagerLegacy::SaveExists(SaveSlotCycler::GetCurrentSaveSlot())) {
+    if (DebugBuild()) platform::Debug::Log("Could not load from slot " + std::to_string(SaveSlotCycler::CurrentSlotIndex()));
+    SaveSlotCycler::PreviousSlot();
+    if (++stepsBack >= SaveSlotCycler::kSlotCount) {
+      DebugLine("No legacy save found");
+      if (!hadIndex) platform::PlayerSettings::DeleteKey(SaveSlotCycler::kCurrentSlotIndexKey);
+      return false;
+    }
+  }
+  DebugLine("Found legacy save at index " + std::to_string(stepsBack));
+  const std::string slot = SaveSlotCycler::GetCurrentSaveSlot();
+  SaveManagerLegacy legacy;
+  if (!legacy.Load(slot)) {
+    // Nothing is taken from a file that cannot be read, and nothing is deleted.
+    SaveManager::LogError("The older save " + slot + " could not be read; it was not migrated and is kept");
+    return false;
+  }
+
+  PlayerController* controller = ControllerOf(this);
+  GenericOpponent::GetLegacy(legacy);
+  totalStats = TotalStats::GetLegacy(legacy);
+  if (controller) {
+    controller->characterData = CharacterData::GetLegacy(legacy);
+    controller->careerData = CareerData::GetLegacy(legacy);
+  }
+  playerData = PlayerData::GetLegacy(legacy);
+  combatStats = CombatStats::Get(CombatStats::Level::Player);
+  SocialManager::MigrateSaveManager();
+  UnlockManager::InitFromLegacy(legacy);
+  EquipmentPersistentData::MigrateSaveManager(legacy);
+  GameVersion::UpdateFirtsVersionStringLegacy(legacy);
+  PriorityMessageManager::MigrateSaveManager();
+
+  // The older files go only once the migrated record is stored.
+  if (!SaveManager::StoreMigratedRecord()) {
+    SaveManager::LogError("The migrated save could not be stored; the older save files are kept");
+    return true;
+  }
+  bool allDeleted = true;
+  for (int n = 0; n < SaveSlotCycler::kSlotCount; ++n) {
+    allDeleted = SaveManagerLegacy::ClearSave(SaveSlotCycler::GetNextSaveSlot()) && allDeleted;
+  }
+  if (!allDeleted) SaveManager::LogError("Some older save files could not be deleted");
+  SaveSlotCycler::Clear();
+  const auto type = GameVersion::versionType();
+  if (type == GameVersion::VersionType::Beta || type == GameVersion::VersionType::Development) {
+    platform::Debug::Log("Data migration complete: Migrated save game to new format");
+  }
+  return true;
+}
+
+bool Player::FirstFormatReadable() {
+  // A record that is there but does not read would come back as a new one:
+  // such a save is not migrated, so that clearing it loses nothing.
+  const auto readable = [](const char* key, auto probe) {
+    const auto text = SaveManager::GetString(Datastore::None, key);
+    return !text || text->empty() || probe().has_value();
+  };
+  return readable("TotalStats", [] { return SaveManager::GetSerializable<TotalStats>("TotalStats"); }) &&
+         readable("Character", [] { return SaveManager::GetSerializable<CharacterData>("Character"); }) &&
+         readable("Career", [] { return SaveManager::GetSerializable<CareerData>("Career"); }) &&
+         readable("PlayerData", [] { return SaveManager::GetSerializable<PlayerData>("PlayerData"); }) &&
+         readable("Opponents", [] { return SaveManager::GetSerializable<OpponentContainerList>("Opponents"); });
+}
+
+bool Player::LoadFromSyncSave1() {
+  if (!SaveManager::HasSyncV1Save()) return false;
+  platform::Debug::Log("Load from old sync save");
+  if (!FirstFormatReadable()) {
+    SaveManager::LogError("The old cloud save does not read; it was not migrated and is kept");
+    return false;
+  }
+  PlayerController* controller = ControllerOf(this);
+  GenericOpponent::LoadSyncV1();
+  totalStats = TotalStats::LoadSyncV1();
+  if (controller) {
+    controller->characterData = CharacterData::LoadSyncV1();
+    controller->careerData = CareerData::LoadSyncV1();
+  }
+  playerData = PlayerData::LoadSyncV1();
+  combatStats = CombatStats::Get(CombatStats::Level::Player);
+  if (SocialManager* social = SocialManager::Instance()) social->LoadCompletedV1();
+  UnlockManager::Instance().LoadSyncV1();
+  EquipmentPersistentData::InitSyncV1(false);
+  if (PriorityMessageManager* messages = PriorityMessageManager::Instance()) messages->InitSyncV1();
+
+  // The old records go only once the migrated record is stored.
+  if (SaveManager::StoreMigratedRecord()) {
+    SaveManager::ClearOldSave();
+  } else {
+    SaveManager::LogError("The migrated save could not be stored; the old cloud records are kept");
+  }
+  return true;
 }
 
 // ---- life and death ------------------------------------------------------------------------
@@ -224,7 +346,8 @@ void Player::Die(int deathGlory) {
                                   totalStats->bestCareerGlory, totalStats->bestDeath);
   SocialManager::CheckDeathAchievements();
   UnlockManager::CheckUnlocks(totalStats->totalGlory);
-  // The graveyard entry of this life is added here once the graveyard exists.
+  Graveyard graveyard;
+  graveyard.AddCharacter(character, career);
 }
 
 void Player::ResetData() {

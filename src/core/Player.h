@@ -57,6 +57,9 @@ class Player : public platform::Component {
   void LoadData();
   // Reads the current saved-game record into the live objects.
   void LoadFromUniSave();
+  // The two older formats, read once and converted; true when it took place.
+  bool LoadFromLegacySave(bool force);
+  bool LoadFromSyncSave1();
 
   // ---- life and death ----
   void Die(int deathGlory);
@@ -83,6 +86,7 @@ class Player : public platform::Component {
   void OnLoggedOut();
   void OnSyncedToDifferentSaveInstance();
 
+  static bool FirstFormatReadable();
   static void GoToRegionScene(const std::string& loadingText);
   static void GoToTitleScene(const std::string& loadingText);
 

@@ -14,8 +14,12 @@ void PriorityMessageManager::InitSyncV2() {
 }
 
 void PriorityMessageManager::InitSyncV1() {
-  ReadMessageIds.clear();
-  ConsumedActionIds.clear();
+  const auto read = [](const char* key) {
+    const auto text = SaveManager::GetString(Datastore::General, key);
+    return text ? text::Split(*text, ",", /*dropEmpty=*/true) : std::vector<std::string>{};
+  };
+  ReadMessageIds = read("readPriorityMessages");
+  ConsumedActionIds = read("consumedActions");
 }
 
 void PriorityMessageManager::MigrateSaveManager() {

@@ -19,7 +19,7 @@ class PriorityMessageManager : public platform::Component {
 
   // Takes the id lists from the current saved game.
   void InitSyncV2();
-  // Takes them from the first cloud format (which this build never finds).
+  // Takes them from the first cloud format.
   void InitSyncV1();
   // Copies the oldest format's plain settings into the current saved game.
   static void MigrateSaveManager();

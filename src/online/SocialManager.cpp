@@ -159,8 +159,10 @@ void SocialManager::LoadCompletedV2() {
 }
 
 void SocialManager::LoadCompletedV1() {
-  // The first cloud format's records live in the cloud dataset, which this build does not have.
-  LoadCompleted(std::nullopt, std::nullopt);
+  const auto parts = SaveManager::GetString(Datastore::PlayerData, "completedAchievementsParts");
+  LoadCompleted(SaveManager::GetString(Datastore::PlayerData, "completedAchievements"), parts);
+  // The parts move into the current record too, or the next load would find none.
+  if (parts) SavePartials();
 }
 
 void SocialManager::SaveCompleted() {

@@ -20,8 +20,8 @@ std::shared_ptr<std::vector<std::string>>& UnlockedSlot() {
   return unlocked;
 }
 
-// The first cloud format's player data; nothing is stored there in this build.
-std::string ReadFirstFormatText() { return std::string(); }
+// The list kept in the first cloud format's player data; empty when absent.
+std::string ReadFirstFormatText() { return SaveManager::GetString(Datastore::PlayerData, kLegacyKey).value_or(""); }
 
 std::vector<std::string>& Loaded() {
   auto& slot = UnlockedSlot();

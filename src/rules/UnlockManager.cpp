@@ -6,6 +6,7 @@
 
 #include "core/GameVersion.h"
 #include "core/LegacySaveReader.h"
+#include "core/SaveManager.h"
 #include "core/StringSplit.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -30,8 +31,10 @@ bool IsStartupScene(const std::string& name) {
 // unlock is still recorded.
 void ShowUnlockBanner(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*image*/) {}
 
-// The first cloud format's player data; nothing is stored there in this build.
-std::string ReadFirstFormatUnlocks() { return std::string(); }
+// The unlocks kept in the first cloud format's player data; empty when absent.
+std::string ReadFirstFormatUnlocks() {
+  return SaveManager::GetString(Datastore::PlayerData, kLegacyUnlocksKey).value_or("");
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/json/Json.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -372,4 +373,22 @@ TEST_F(SceneTest, ResourcesAreFoundCaseInsensitivelyAndStayInsideTheRoot) {
     EXPECT_FALSE(Resources::Exists(bad)) << bad;
   }
   std::filesystem::remove(dir.path().parent_path() / "outside-secret.txt");
+}
+
+TEST(JsonRead, NumbersOutsideTheFieldAreErrorsNotWrapArounds) {
+  int small = 7;
+  EXPECT_THROW(json::Read(json::Parse(R"({"n": 1e999})"), "n", small), JsonError);
+  EXPECT_THROW(json::Read(json::Parse(R"({"n": 4294967296})"), "n", small), JsonError);
+  EXPECT_THROW(json::Read(json::Parse(R"({"n": -3000000000})"), "n", small), JsonError);
+  EXPECT_EQ(small, 7);
+  json::Read(json::Parse(R"({"n": -42})"), "n", small);
+  EXPECT_EQ(small, -42);
+  json::Read(json::Parse(R"({"n": 12.0})"), "n", small);
+  EXPECT_EQ(small, 12);
+  enum class Kind : int { A = 0, B = 1 };
+  Kind k = Kind::A;
+  EXPECT_THROW(json::Read(json::Parse(R"({"k": 99999999999})"), "k", k), JsonError);
+  json::Read(json::Parse(R"({"k": 1})"), "k", k);
+  EXPECT_EQ(k, Kind::B);
+  EXPECT_THROW(json::Read(json::Parse(R"({"k": "B"})"), "k", k), JsonError);
 }

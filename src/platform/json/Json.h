@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,13 +44,40 @@ void Read(const Json& j, const char* key, T& out) {
   try {
     if constexpr (std::is_enum_v<T>) {
       if (!it->is_number_integer()) throw JsonError("not an integer");
-      out = static_cast<T>(it->template get<std::underlying_type_t<T>>());
+      using U = std::underlying_type_t<T>;
+      const auto v = it->template get<std::int64_t>();
+      if (v < static_cast<std::int64_t>(std::numeric_limits<U>::min()) ||
+          v > static_cast<std::int64_t>(std::numeric_limits<U>::max())) {
+        throw JsonError("number out of range");
+      }
+      out = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, bool>) {
       if (!it->is_boolean()) throw JsonError("not a boolean");
       out = it->template get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
       if (!it->is_number()) throw JsonError("not a number");
-      out = static_cast<T>(it->template get<double>());
+      if (it->is_number_integer()) {
+        // Stored integers must fit the field; a wider one is a bad file, not a wrap-around.
+        if (it->is_number_unsigned()) {
+          const auto v = it->template get<std::uint64_t>();
+          if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw JsonError("number out of range");
+          out = static_cast<T>(v);
+        } else {
+          const auto v = it->template get<std::int64_t>();
+          if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+              v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+            throw JsonError("number out of range");
+          }
+          out = static_cast<T>(v);
+        }
+      } else {
+        const double v = it->template get<double>();
+        if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<T>::min()) ||
+            v > static_cast<double>(std::numeric_limits<T>::max())) {
+          throw JsonError("number out of range");
+        }
+        out = static_cast<T>(v);
+      }
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!it->is_number()) throw JsonError("not a number");
       out = it->template get<T>();
