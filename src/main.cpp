@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/headless/HeadlessBackend.h"
+#include "combat/DeveloperOptions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
@@ -69,6 +70,8 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
   if (options.headless || !platform::DesktopBackend::Available(shot)) return nullptr;
   platform::DesktopOptions desktopOptions;
   desktopOptions.allowOffscreen = shot;
+  // Frames as fast as they render (tests and recordings), not at the game's frame rate.
+  if (const char* unpaced = std::getenv("KELVARD_UNPACED"); unpaced && *unpaced == '1') desktopOptions.pacing = false;
   // A seeded run counts time exactly as the headless one does, so both play the same duel.
   if (options.seed || shot) desktopOptions.fixedStep = headlessStep;
   std::unique_ptr<platform::DesktopBackend> desktop;
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
   platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
   if (options->seed) platform::Random::SeedGameplay(*options->seed);
+  kelvard::DeveloperOptions::startScene = options->scene;
+  kelvard::DeveloperOptions::aiBoth = options->aiBoth;
 
   platform::Engine engine;
   platform::HeadlessBackend headless;

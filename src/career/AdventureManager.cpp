@@ -1,5 +1,6 @@
 #include "career/AdventureManager.h"
 
+#include "career/ArenaSceneChooser.h"
 #include "career/Region.h"
 #include "core/CareerData.h"
 #include "core/GameVersion.h"
@@ -25,6 +26,10 @@ void AdventureManager::SetLastChoice(int choiceId) {
   // 0 or less names no choice; any other is looked up in the adventure
   // content, which holds none yet.
   if (choiceId <= 0) return;
+}
+
+std::string AdventureManager::GetCombatScene(const std::vector<Adventure::Tag>& tags, int randomKey) {
+  return ArenaSceneChooser::GetCombatScene(tags, randomKey);
 }
 
 std::optional<std::string> AdventureManager::LoadFromSave(int adventureId, int screenId, int choiceId) {

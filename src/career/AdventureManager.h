@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "career/Adventure.h"
 #include "core/EnumName.h"
 #include "core/PlayerData.h"
 #include "platform/engine/Component.h"
@@ -32,6 +34,9 @@ class AdventureManager : public platform::Component {
   static void SaveState(PlayerData::State state);
   // Takes the choice with that id on the saved screen as the last choice.
   static void SetLastChoice(int choiceId);
+  // The arena scene of a fight choice's tags; the random key is the choice id XOR the saved
+  // lifetime victories.
+  static std::string GetCombatScene(const std::vector<Adventure::Tag>& tags, int randomKey);
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "combat/DeveloperOptions.h"
 #include "core/CharacterData.h"
 #include "core/Game.h"
 #include "core/GameVersion.h"
@@ -95,6 +96,7 @@ void GameLoader::StartGame() {
   if (GameVersion::ShouldDebug()) platform::Debug::Log("StartGame");
   const bool resumed = Guarded("Resuming the saved game failed. ", [] {
     Player::Load();
+    if (DeveloperOptions::StartInScene()) return;
     const auto character = Player::GetCharacterData();
     const auto playerData = Player::GetPlayerData();
     if (character && character->isAlive && playerData && playerData->playerState != PlayerData::State::GameOver) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "career/Region.h"
+#include "combat/Combat.h"
+#include "combat/Shield.h"
+#include "combat/DeveloperOptions.h"
+#include "combat/Warrior.h"
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
 #include "core/GameVersion.h"
@@ -14,7 +19,13 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/anim/Animation.h"
 #include "rules/Aging.h"
+#include "rules/CharacterFactory.h"
 #include "rules/Perk.h"
 
 namespace kelvard {
@@ -45,6 +56,109 @@ int ApplyFactor(int amount, float strength) {
 void PlayerController::Awake() {
   instance_ = platform::Ref<PlayerController>(*this);
   if (Player* player = Player::Instance()) player->controller = platform::Ref<PlayerController>(*this);
+}
+
+void PlayerController::OnEnable() {
+  if (handlersRegistered_) return;
+  handlersRegistered_ = true;
+  // For the whole run; the handlers reach the controller of the moment through Instance.
+  Combat::OnLoadCombat.Add([] {
+    if (PlayerController* controller = Instance()) controller->OnLoadCombat();
+  });
+  if (DebugBuild()) platform::Debug::Log("Registered");
+}
+
+void PlayerController::SetTestCharacter(std::shared_ptr<CharacterData>& record) {
+  if (!record) record = std::make_shared<CharacterData>();
+  CharacterData& test = *record;
+  test.level = 1;
+  if (test.perks.size() <= 3) test.AddPerk("clanless");
+  if (static_cast<int>(test.perks.size()) < test.level + 3) test.AddPerk("christian");
+  test.AddPerk("honor_code");
+  test.equipment.push_back("sword_basic");
+  test.AutoSelectEquipment();
+  test.name = "Nil the Test-Player";
+}
+
+void PlayerController::OnLoadCombat() {
+  Combat* combat = Combat::Instance();
+  if (!combat) return;
+  const platform::Transform* spawn = combat->playerOnePos ? &combat->playerOnePos->transform() : nullptr;
+  if (DebugBuild()) {
+    platform::Debug::Log("Player entering combat at " + (spawn ? spawn->position() : platform::Vector3{}).ToString());
+  }
+  const bool testArena = platform::SceneManager::GetActiveScene().name == Combat::kTestArenaScene;
+  // A developer's start in an arena without a life under way fights with the test character too.
+  const bool developerArena = DeveloperOptions::startedInScene() && (!characterData || !characterData->isAlive);
+  if (testArena || developerArena) SetTestCharacter(characterData);
+
+  CharacterFactory* factory = CharacterFactory::Instance();
+  platform::GameObject* figure = factory ? factory->GetCombatCharacter(characterData, spawn) : nullptr;
+  Warrior* fighter = figure ? figure->GetComponent<Warrior>() : nullptr;
+  if (!fighter) {
+    if (DebugBuild()) platform::Debug::LogError("No character found for player!");
+    return;
+  }
+  combatController = fighter;
+  fighter->SetEnabled(true);
+  combat->SetPlayerFighter(*fighter);
+  if (fighter->EnsureClip(fighter->idleBattle)) {
+    if (platform::Animation* animation = fighter->GetAnimator()) animation->Play(fighter->idleBattle);
+  }
+  fighter->SetCharacterData(characterData);
+  fighter->InitEquipment(false);
+  OnInitialized.Raise();
+}
+
+void PlayerController::OnLoadHome(const platform::Transform* spawnPoint) {
+  CharacterFactory* factory = CharacterFactory::Instance();
+  platform::GameObject* figure = factory ? factory->GetHomeCharacter(characterData) : nullptr;
+  Warrior* fighter = figure ? figure->GetComponent<Warrior>() : nullptr;
+  if (!fighter) {
+    if (DebugBuild()) platform::Debug::LogError("No character found for player!");
+    return;
+  }
+  combatController = fighter;
+  if (fighter->hitBox) fighter->hitBox->SetEnabled(false);
+  fighter->SetEnabled(false);
+  fighter->SetCharacterData(characterData);
+  fighter->InitEquipment(true);
+  const platform::Vector3 offset = careerData ? careerData->GetRegionPosition(Region::current) : platform::Vector3{};
+  StartRoutine(InitHomeDelayd(spawnPoint, offset));
+}
+
+void PlayerController::SetHomeShield() {
+  if (!combatController || !combatController->shield) return;
+  platform::GameObject& shield = combatController->shield->gameObject();
+  platform::GameObject* rest = platform::GameObject::Find("ShieldRestPos");
+  if (!rest) {
+    shield.SetActive(false);
+    return;
+  }
+  shield.SetActive(true);
+  shield.transform().SetPosition(rest->transform().position());
+  shield.transform().SetRotation(rest->transform().rotation());
+}
+
+platform::Routine PlayerController::InitHomeDelayd(const platform::Transform* spawnPoint, platform::Vector3 offset) {
+  constexpr float kSettleSeconds = 0.1f;  // game time
+  const float start = platform::Time::time;
+  SetHomeShield();
+  platform::Ref<Warrior> fighter = combatController;
+  if (!fighter) co_return;
+  platform::Ref<platform::CharacterController> controller =
+      fighter->gameObject().GetComponent<platform::CharacterController>();
+  if (controller) controller->SetEnabled(false);
+  const platform::Ref<platform::GameObject> spawn = spawnPoint ? &spawnPoint->gameObject() : nullptr;
+  while (fighter && platform::Time::time - start < kSettleSeconds) {
+    if (spawn) {
+      fighter->transform().SetPosition(spawn->transform().position() + offset);
+      fighter->transform().SetRotation(spawn->transform().rotation());
+    }
+    co_await platform::NextFrame();
+  }
+  SetHomeShield();
+  if (controller) controller->SetEnabled(true);
 }
 
 void PlayerController::Start() {

@@ -6,12 +6,15 @@
 #include "career/Adventure.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Ref.h"
 
 namespace kelvard {
 
 class CareerData;
 class CharacterData;
+class Warrior;
 
 // Holds the live career and character and carries out every change to them.
 class PlayerController : public platform::Component {
@@ -22,6 +25,8 @@ class PlayerController : public platform::Component {
 
   std::shared_ptr<CareerData> careerData;
   std::shared_ptr<CharacterData> characterData;
+  // The fighter component of the player's figure, at home and in the arena.
+  platform::Ref<Warrior> combatController;
   // Particles per second of the tap effect.
   float cursorEmission = 4.0f;
 
@@ -42,12 +47,28 @@ class PlayerController : public platform::Component {
   void AddChoice(int choiceId);
   void AddAdventure(int adventureId);
 
+  // ---- the player's figure ----
+  // Builds the player's fighter at the fight's first spawn point; the fight controller raises it.
+  void OnLoadCombat();
+  // The record a development arena fights with when no life is under way.
+  static void SetTestCharacter(std::shared_ptr<CharacterData>& record);
+  // Builds the player's walking figure at the region scene's spawn point (plus the career's
+  // offset for the region); the region scene's root calls it once it has placed the adventures.
+  void OnLoadHome(const platform::Transform* spawnPoint);
+  // Shows the shield resting on the scene's "ShieldRestPos", or hides it where there is none.
+  void SetHomeShield();
+  // Holds the figure on its spawn point for its first 0.1 s (game time), until the ground is under it.
+  platform::Routine InitHomeDelayd(const platform::Transform* spawnPoint, platform::Vector3 offset);
+
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void ApplyFields(const platform::SceneFields& fields) override;
 
  private:
   static inline platform::Ref<PlayerController> instance_;
+  // The scene handlers are registered once per run.
+  static inline bool handlersRegistered_ = false;
 };
 
 }  // namespace kelvard

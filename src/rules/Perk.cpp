@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "combat/Combat.h"
 #include "core/StringSplit.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -574,7 +575,12 @@ bool SameThreeAttacks(const std::vector<AttackType>& attacks) {
 }
 
 // The fight controller is not part of this build; without one no fight clock runs.
-std::optional<float> FightTime() { return std::nullopt; }
+// Seconds since the fight in progress began; none outside a fight.
+std::optional<float> FightTime() {
+  const Combat* combat = Combat::Instance();
+  if (!combat) return std::nullopt;
+  return combat->combatTime;
+}
 
 // The account's total glory while a player facade exists.
 std::optional<int> AccountTotalGlory() {

@@ -41,6 +41,15 @@ struct ProcessResult {
   }
 };
 
+// The developer options (--scene, --ai-both) work in debug builds, like the tests' own build.
+inline bool DeveloperOptionsBuilt() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}
+
 inline std::filesystem::path KelvardBinary() { return std::filesystem::path(KELVARD_TEST_BINARY_DIR) / "kelvard"; }
 
 inline std::string ReadAll(int fd) {

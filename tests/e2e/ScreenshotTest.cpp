@@ -51,7 +51,7 @@ ProcessResult Shoot(const TempDir& dir, int frames, const std::filesystem::path&
                                 (dir.path() / "config.json").string(), "--frames", std::to_string(frames),
                                 "--screenshot", png.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  return RunKelvard(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  return RunKelvard(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KELVARD_UNPACED=1"});
 }
 
 }  // namespace
@@ -75,6 +75,20 @@ TEST(Screenshot, StartUpShowsTheSpinnerLabelAndTheTitleShowsTheGameName) {
   auto titlePicture = Picture::Load(title);
   ASSERT_TRUE(titlePicture);
   EXPECT_GT(titlePicture->DifferentFromBackground(0.35f, 0.1f, 0.65f, 0.3f), 500) << "the game's name";
+}
+
+TEST(Screenshot, TheArenaShowsBothFighters) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "developer options are only in debug builds";
+  TempDir dir;
+  const auto arena = dir.path() / "arena.png";
+  const auto run = Shoot(dir, 900, arena, {"--scene", "Arena", "--ai-both", "--seed", "7"});
+  if (run.exitCode != 0 && run.err.find("needs a window") != std::string::npos) GTEST_SKIP() << "no window here";
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto picture = Picture::Load(arena);
+  ASSERT_TRUE(picture);
+  // The player's fighter stands on the left half, the opponent on the right.
+  EXPECT_GT(picture->DifferentFromBackground(0.1f, 0.2f, 0.5f, 0.8f), 2000) << "the player's figure";
+  EXPECT_GT(picture->DifferentFromBackground(0.5f, 0.2f, 0.9f, 0.8f), 2000) << "the opponent's figure";
 }
 
 }  // namespace kelvard::test

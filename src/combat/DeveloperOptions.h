@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kelvard {
+
+// Switches a developer sets on the command line of a debug build. Release
+// builds ignore them.
+class DeveloperOptions {
+ public:
+  // Start in this scene once the game loader has finished, instead of resuming.
+  static inline std::optional<std::string> startScene;
+  // The computer opponent's decisions drive the player's fighter too.
+  static inline bool aiBoth = false;
+
+  static bool Enabled();
+  // True once the loader went to the start scene (the run then no longer resumes the save).
+  static bool startedInScene() { return startedInScene_; }
+
+  // Called by the game loader when it would resume or open the title: loads the
+  // start scene instead and returns true, or returns false when none is set.
+  static bool StartInScene();
+  static bool AiBoth() { return aiBoth && Enabled(); }
+
+  static void Reset() {
+    startScene.reset();
+    aiBoth = false;
+    startedInScene_ = false;
+  }
+
+ private:
+  static inline bool startedInScene_ = false;
+};
+
+}  // namespace kelvard
