@@ -319,12 +319,12 @@ void Engine::StartNewComponents() {
   }
 }
 
-void Engine::RunUpdates(void (Component::*hook)()) {
+void Engine::RunUpdates(void (Component::*hook)(), const char* hookName) {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-    Guarded(c, "Update", [&] { (c->*hook)(); });
+    Guarded(c, hookName, [&] { (c->*hook)(); });
   }
 }
 
@@ -446,7 +446,7 @@ void Engine::RunFrame() {
   while (fixedAccumulator_ >= Time::fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
     const float saved = Time::deltaTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    RunUpdates(&Component::FixedUpdate);
+    RunUpdates(&Component::FixedUpdate, "FixedUpdate");
     RunHooks(Phase::FixedStep);
     Time::deltaTime = saved;
     fixedAccumulator_ -= Time::fixedDeltaTime;
@@ -454,12 +454,12 @@ void Engine::RunFrame() {
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0.0f;
 
-  RunUpdates(&Component::Update);
+  RunUpdates(&Component::Update, "Update");
   RunHooks(Phase::AfterUpdate);
   RunRoutines(false);
   RunInvokes();
   RunHooks(Phase::Animation);
-  RunUpdates(&Component::LateUpdate);
+  RunUpdates(&Component::LateUpdate, "LateUpdate");
   RunHooks(Phase::BeforeRender);
   RunGuiPass();
   if (backend_) backend_->Render(*this);

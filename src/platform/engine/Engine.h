@@ -111,7 +111,7 @@ class Engine {
 
   void ApplyPendingScene();
   void StartNewComponents();
-  void RunUpdates(void (Component::*hook)());
+  void RunUpdates(void (Component::*hook)(), const char* hookName);
   void RunRoutines(bool endOfFrame);
   void RunInvokes();
   void RunHooks(Phase phase);
