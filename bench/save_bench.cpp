@@ -137,6 +137,28 @@ void BM_FullSave(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
 
+// The parts of a save on their own: the record's text, and the encrypted
+// store's write of it (encryption, SQLite, the commit's sync).
+void BM_SaveText(benchmark::State& state) {
+  Life();
+  const auto record = SaveManager::LocalSave();
+  for (auto _ : state) benchmark::DoNotOptimize(record->ToJson());
+}
+BENCHMARK(BM_SaveText)->Unit(benchmark::kMillisecond);
+
+void BM_StoreText(benchmark::State& state) {
+  Life();
+  std::string text = SaveManager::LocalSave()->ToJson();
+  for (auto _ : state) {
+    text.back() = text.back() == '}' ? ' ' : '}';  // a changed value every time
+    if (!platform::EncryptedSettings::SetString("bench_store_text", text)) {
+      state.SkipWithError("the store refused the text");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_StoreText)->Unit(benchmark::kMillisecond);
+
 void BM_FullLoad(benchmark::State& state) {
   auto& life = Life();
   for (auto _ : state) {

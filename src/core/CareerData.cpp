@@ -248,6 +248,33 @@ void to_json(platform::Json& j, const CareerData& c) {
   j["ageAdjustment"] = c.ageAdjustment;
 }
 
+// The same text as Dump(Json(c)), written without the tree; keep the two in step.
+void WriteJson(platform::json::JsonWriter& w, const CareerData& c) {
+  w.BeginObject();
+  w.Key("tags");
+  w.BeginArray();
+  for (const auto tag : c.tags) w.Value(static_cast<std::underlying_type_t<Adventure::Tag>>(tag));
+  w.EndArray();
+  w.Field("memories", c.memories);
+  w.Field("choices", c.choices);
+  w.Field("adventures", c.adventures);
+  w.Field("lastRegion", static_cast<int>(c.lastRegion));
+  w.Key("positions");
+  w.Dom(platform::Json(c.positions));
+  w.Key("huntCounts");
+  w.Dom(platform::Json(c.huntCounts));
+  w.Field("version", c.version);
+  w.Field("defeatedClans", c.defeatedClans);
+  w.Field("defeatedReligions", c.defeatedReligions);
+  w.Field("gameStarted", c.gameStarted);
+  w.Field("victories", c.victories);
+  w.Field("glory", c.glory);
+  w.Field("experience", c.experience);
+  w.Field("money", c.money);
+  w.Field("ageAdjustment", c.ageAdjustment);
+  w.EndObject();
+}
+
 void from_json(const platform::Json& j, CareerData& c) {
   using platform::json::Read;
   platform::json::ReadEnumList(j, "tags", c.tags);

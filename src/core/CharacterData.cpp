@@ -1,5 +1,7 @@
 #include "core/CharacterData.h"
 
+#include "platform/json/JsonWriter.h"
+
 #include <algorithm>
 
 #include "core/GameSaveState.h"
@@ -298,6 +300,30 @@ void to_json(platform::Json& j, const CharacterData& c) {
   j["clan"] = static_cast<int>(c.clan);
   j["religion"] = static_cast<int>(c.religion);
   j["personality"] = static_cast<int>(c.personality);
+}
+
+// The same text as to_json, written straight out: the save writes several characters.
+void WriteJson(platform::json::JsonWriter& w, const CharacterData& c) {
+  w.BeginObject();
+  w.Field("id", c.id);
+  w.Field("genericKey", c.genericKey);
+  w.Field("name", c.name);
+  w.Field("perks", c.perks);
+  w.Field("level", c.level);
+  w.Field("equipment", c.equipment);
+  w.Field("selectedEquipment", c.selectedEquipment);
+  w.Field("homeUpgradesIds", c._homeUpgradesIds);
+  w.Field("model", c.model);
+  w.Field("_texture", c._texture);
+  w.Field("aging", c.aging);
+  w.Field("wounds", c.wounds);
+  w.Field("availableSkins", c.availableSkins);
+  w.Field("gender", static_cast<int>(c.gender));
+  w.Field("isAlive", c.isAlive);
+  w.Field("clan", static_cast<int>(c.clan));
+  w.Field("religion", static_cast<int>(c.religion));
+  w.Field("personality", static_cast<int>(c.personality));
+  w.EndObject();
 }
 
 void from_json(const platform::Json& j, CharacterData& c) {

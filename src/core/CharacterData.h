@@ -12,6 +12,10 @@
 #include "platform/json/Json.h"
 #include "rules/Equipment.h"
 
+namespace platform::json {
+class JsonWriter;
+}
+
 namespace kelvard {
 
 class Perk;
@@ -90,6 +94,7 @@ class CharacterData {
 
  private:
   friend void to_json(platform::Json& j, const CharacterData& c);
+  friend void WriteJson(platform::json::JsonWriter& w, const CharacterData& c);
   friend void from_json(const platform::Json& j, CharacterData& c);
 
   static std::optional<std::string> GetHomePerkBuildingSlotId(const std::string& perkId);

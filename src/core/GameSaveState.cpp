@@ -102,7 +102,93 @@ void from_json(const platform::Json& j, GameSaveState& s) {
   ReadShared(j, "versionInfo", s.versionInfo);
 }
 
-std::string GameSaveState::ToJson() const { return platform::json::Dump(platform::Json(*this)); }
+namespace {
+
+void WriteList(platform::json::JsonWriter& w, const char* key, const std::vector<std::string>& values) {
+  w.BeginObject();
+  w.Field(key, values);
+  w.EndObject();
+}
+
+template <class T>
+void WriteRecord(platform::json::JsonWriter& w, const std::shared_ptr<T>& record) {
+  if (record) {
+    WriteJson(w, *record);
+  } else {
+    WriteJson(w, T{});
+  }
+}
+
+template <class T>
+void WriteTree(platform::json::JsonWriter& w, const std::shared_ptr<T>& record) {
+  w.Dom(record ? platform::Json(*record) : platform::Json(T{}));
+}
+
+}  // namespace
+
+void WriteJson(platform::json::JsonWriter& w, const GameSaveState& s) {
+  w.BeginObject();
+  w.Field("guid", s.guid);
+  w.Key("careerData");
+  WriteRecord(w, s.careerData);
+  w.Key("playerData");
+  WriteTree(w, s.playerData);
+  w.Key("totalStats");
+  WriteTree(w, s.totalStats);
+  w.Key("characterData");
+  WriteRecord(w, s.characterData);
+  w.Key("unlocks");
+  w.BeginObject();
+  w.Key("unlocks");
+  w.BeginArray();
+  for (const auto& unlock : s.unlocks.unlocks) {
+    w.BeginObject();
+    w.Field("id", unlock.id);
+    w.Field("type", static_cast<int>(unlock.type));
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  w.Key("persistentEquipment");
+  WriteList(w, "equipment", s.persistentEquipment.equipment);
+  w.Key("readMessages");
+  WriteList(w, "read", s.readMessages.read);
+  w.Key("consumedMessageActions");
+  WriteList(w, "consumed", s.consumedMessageActions.consumed);
+  w.Key("consumedPromoCodes");
+  WriteList(w, "consumed", s.consumedPromoCodes.consumed);
+  w.Key("opponents");
+  w.BeginObject();
+  w.Key("opponents");
+  w.BeginArray();
+  for (const auto& opponent : s.opponents.opponents) {
+    w.BeginObject();
+    w.Field("baseName", opponent.baseName);
+    w.Field("adventureId", opponent.adventureId);
+    w.Key("data");
+    if (opponent.data) {
+      WriteJson(w, *opponent.data);
+    } else {
+      w.Null();
+    }
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  w.Field("lastDevice", s.lastDevice);
+  w.Field("completedAchievements", s.completedAchievements);
+  w.Field("completedAchievementParts", s.completedAchievementParts);
+  w.Key("versionInfo");
+  WriteTree(w, s.versionInfo);
+  w.EndObject();
+}
+
+std::string GameSaveState::ToJson() const {
+  // Without the tree, which cost more than the rest of a save together.
+  platform::json::JsonWriter w(64 * 1024);
+  WriteJson(w, *this);
+  return w.Take();
+}
 
 std::shared_ptr<GameSaveState> GameSaveState::FromJson(const std::string& text) {
   if (text.empty()) return nullptr;

@@ -11,6 +11,7 @@
 #include "core/TotalStats.h"
 #include "core/VersionInfo.h"
 #include "platform/json/Json.h"
+#include "platform/json/JsonWriter.h"
 #include "rules/UnlockManager.h"
 
 namespace kelvard {
@@ -67,5 +68,10 @@ class GameSaveState {
 
 void to_json(platform::Json& j, const GameSaveState& s);
 void from_json(const platform::Json& j, GameSaveState& s);
+
+// The saved game's text written straight from the records (what ToJson
+// uses); each gives the same text as Dump of the record's to_json tree.
+void WriteJson(platform::json::JsonWriter& w, const GameSaveState& s);
+void WriteJson(platform::json::JsonWriter& w, const CareerData& c);
 
 }  // namespace kelvard

@@ -286,14 +286,15 @@ bool SaveManager::StoreRecord(bool sync, bool migrating) {
     DebugLine("[SaveManager] Generated new guid: " + record->guid);
   }
 
-  const std::string text = record->ToJson();
+  std::string text = record->ToJson();
   const bool changed = !saveGameJsonTemp_ || *saveGameJsonTemp_ != text;
   bool stored = true;
   if (changed) {
+    // The store's commit is already durable (one sync of the write-ahead log); folding the log into the
+    // main file here as well would cost several more syncs on every save.
     // Remembered only once stored, so that a failed write is tried again by the next save.
     stored = StoreText(text);
-    if (stored) saveGameJsonTemp_ = text;
-    platform::PlayerSettings::Save();
+    if (stored) saveGameJsonTemp_ = std::move(text);
     if (sync) {
       // The stored text carries the count before this save; the next changed save stores it.
       ++record->totalStats->saveCount;
