@@ -1,5 +1,6 @@
 #include "platform/engine/Math.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cstdio>
 
@@ -70,8 +71,10 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   return q;
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-  t = math::Clamp01(t);
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, math::Clamp01(t)); }
+
+// Follows the curve past its ends too (back and elastic eases overshoot).
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   float cosHalf = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   if (cosHalf < 0) {
     b = {-b.x, -b.y, -b.z, -b.w};
@@ -80,10 +83,10 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
   if (cosHalf > 0.9995f) {
     Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     const float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-    return {r.x / n, r.y / n, r.z / n, r.w / n};
+    return n > 0 ? Quaternion{r.x / n, r.y / n, r.z / n, r.w / n} : b;
   }
-  const float half = std::acos(cosHalf);
-  const float sinHalf = std::sqrt(1 - cosHalf * cosHalf);
+  const float half = std::acos(std::min(cosHalf, 1.0f));
+  const float sinHalf = std::sin(half);
   const float ra = std::sin((1 - t) * half) / sinHalf;
   const float rb = std::sin(t * half) / sinHalf;
   return {a.x * ra + b.x * rb, a.y * ra + b.y * rb, a.z * ra + b.z * rb, a.w * ra + b.w * rb};

@@ -49,6 +49,7 @@ struct Vector3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+  // Not clamped: t outside 0..1 goes past the ends.
   static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
 
@@ -81,6 +82,7 @@ struct Quaternion {
   static Quaternion AngleAxis(float deg, Vector3 axis);
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
   Vector3 eulerAngles() const;
   Quaternion inverse() const { return {-x, -y, -z, w}; }
 };

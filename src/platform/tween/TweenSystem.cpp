@@ -17,27 +17,6 @@ std::weak_ptr<TweenSystem>& Slot() {
   return slot;
 }
 
-Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-
-// Slerp that follows the curve past its ends (back and elastic overshoot).
-Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
-  float cosHalf = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  if (cosHalf < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
-    cosHalf = -cosHalf;
-  }
-  if (cosHalf > 0.9995f) {
-    Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
-    const float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-    return n > 0 ? Quaternion{r.x / n, r.y / n, r.z / n, r.w / n} : b;
-  }
-  const float half = std::acos(std::min(cosHalf, 1.0f));
-  const float sinHalf = std::sin(half);
-  const float ra = std::sin((1 - t) * half) / sinHalf;
-  const float rb = std::sin(t * half) / sinHalf;
-  return {a.x * ra + b.x * rb, a.y * ra + b.y * rb, a.z * ra + b.z * rb, a.w * ra + b.w * rb};
-}
-
 }  // namespace
 
 TweenSystem* TweenSystem::Find() { return Slot().lock().get(); }
@@ -142,25 +121,25 @@ void TweenSystem::Apply(Entry& e, float eased, bool atEnd) {
   Transform* t = e.hasTarget && e.target ? &e.target->transform() : nullptr;
   switch (e.kind) {
     case Kind::Position:
-      if (t) t->SetPosition(atEnd ? e.toVector : LerpUnclamped(e.fromVector, e.toVector, eased));
+      if (t) t->SetPosition(atEnd ? e.toVector : Vector3::Lerp(e.fromVector, e.toVector, eased));
       break;
     case Kind::LocalPosition:
-      if (t) t->localPosition = atEnd ? e.toVector : LerpUnclamped(e.fromVector, e.toVector, eased);
+      if (t) t->localPosition = atEnd ? e.toVector : Vector3::Lerp(e.fromVector, e.toVector, eased);
       break;
     case Kind::Rotation:
-      if (t) t->SetRotation(atEnd ? e.toRotation : SlerpUnclamped(e.fromRotation, e.toRotation, eased));
+      if (t) t->SetRotation(atEnd ? e.toRotation : Quaternion::SlerpUnclamped(e.fromRotation, e.toRotation, eased));
       break;
     case Kind::LocalRotation:
-      if (t) t->localRotation = atEnd ? e.toRotation : SlerpUnclamped(e.fromRotation, e.toRotation, eased);
+      if (t) t->localRotation = atEnd ? e.toRotation : Quaternion::SlerpUnclamped(e.fromRotation, e.toRotation, eased);
       break;
     case Kind::Scale:
-      if (t) t->localScale = atEnd ? e.toVector : LerpUnclamped(e.fromVector, e.toVector, eased);
+      if (t) t->localScale = atEnd ? e.toVector : Vector3::Lerp(e.fromVector, e.toVector, eased);
       break;
     case Kind::Number:
       if (e.onNumber) e.onNumber(atEnd ? e.toNumber : e.fromNumber + (e.toNumber - e.fromNumber) * eased);
       break;
     case Kind::Vector:
-      if (e.onVector) e.onVector(atEnd ? e.toVector : LerpUnclamped(e.fromVector, e.toVector, eased));
+      if (e.onVector) e.onVector(atEnd ? e.toVector : Vector3::Lerp(e.fromVector, e.toVector, eased));
       break;
   }
 }
