@@ -1105,6 +1105,21 @@ void PhysicsWorld::Report(const ContactEvent& ev) {
   const Ref<Collider> firstRef(first);
   const Ref<Collider> secondRef(second);
 
+  // The hooks that fit the phase, for a trigger and for a solid contact.
+  struct Hooks {
+    const char* triggerName;
+    void (Component::*onTrigger)(Collider&);
+    const char* collisionName;
+    void (Component::*onCollision)(const Collision&);
+  };
+  static constexpr Hooks kEnter{"OnTriggerEnter", &Component::OnTriggerEnter, "OnCollisionEnter",
+                                &Component::OnCollisionEnter};
+  static constexpr Hooks kStay{"OnTriggerStay", &Component::OnTriggerStay, "OnCollisionStay",
+                               &Component::OnCollisionStay};
+  static constexpr Hooks kExit{"OnTriggerExit", &Component::OnTriggerExit, "OnCollisionExit",
+                               &Component::OnCollisionExit};
+  const Hooks& hooks = ev.type == ContactEvent::Type::Enter ? kEnter : ev.type == ContactEvent::Type::Stay ? kStay : kExit;
+
   auto deliver = [&](Collider& receiver, Collider& other, bool receiverIsFirst) {
     std::vector<GameObject*> targets{&receiver.gameObject()};
     if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &receiver.gameObject()) {
@@ -1128,28 +1143,10 @@ void PhysicsWorld::Report(const ContactEvent& ev) {
         if (!firstRef || !secondRef) return;
         Component& component = *target->components()[i];
         if (component.destroyRequested()) continue;
-        switch (ev.type) {
-          case ContactEvent::Type::Enter:
-            if (ev.trigger) {
-              Guarded(component, "OnTriggerEnter", [&] { component.OnTriggerEnter(other); });
-            } else {
-              Guarded(component, "OnCollisionEnter", [&] { component.OnCollisionEnter(collision); });
-            }
-            break;
-          case ContactEvent::Type::Stay:
-            if (ev.trigger) {
-              Guarded(component, "OnTriggerStay", [&] { component.OnTriggerStay(other); });
-            } else {
-              Guarded(component, "OnCollisionStay", [&] { component.OnCollisionStay(collision); });
-            }
-            break;
-          case ContactEvent::Type::Exit:
-            if (ev.trigger) {
-              Guarded(component, "OnTriggerExit", [&] { component.OnTriggerExit(other); });
-            } else {
-              Guarded(component, "OnCollisionExit", [&] { component.OnCollisionExit(collision); });
-            }
-            break;
+        if (ev.trigger) {
+          Guarded(component, hooks.triggerName, [&] { (component.*hooks.onTrigger)(other); });
+        } else {
+          Guarded(component, hooks.collisionName, [&] { (component.*hooks.onCollision)(collision); });
         }
       }
     }
