@@ -99,8 +99,9 @@ Warrior* CharacterFactory::Assemble(platform::GameObject& figure, const std::sha
   return warrior;
 }
 
-platform::GameObject* CharacterFactory::GetCombatCharacter(std::shared_ptr<CharacterData> data,
-                                                           const platform::Transform* spawnPos) {
+// The figure of a character record, a generic opponent's template made into
+// its opponent first (data then names the made record); none without a record.
+platform::GameObject* CharacterFactory::MakeFigure(std::shared_ptr<CharacterData>& data) const {
   if (!data) {
     if (DebugLogging()) platform::Debug::LogWarning("NULL characterdata");
     return nullptr;
@@ -110,7 +111,12 @@ platform::GameObject* CharacterFactory::GetCombatCharacter(std::shared_ptr<Chara
     platform::Debug::Log("Creating character " + data->name + " with " + std::to_string(data->perks.size()) +
                          " perks");
   }
-  platform::GameObject* figure = Instantiate(*data);
+  return Instantiate(*data);
+}
+
+platform::GameObject* CharacterFactory::GetCombatCharacter(std::shared_ptr<CharacterData> data,
+                                                           const platform::Transform* spawnPos) {
+  platform::GameObject* figure = MakeFigure(data);
   if (!figure) return nullptr;
   if (spawnPos) {
     figure->transform().SetPosition(spawnPos->position());
@@ -182,16 +188,7 @@ platform::GameObject* CharacterFactory::GetHomeCharacter(std::shared_ptr<Charact
 }
 
 platform::GameObject* CharacterFactory::GetPoseCharacter(std::shared_ptr<CharacterData> data) {
-  if (!data) {
-    if (DebugLogging()) platform::Debug::LogWarning("NULL characterdata");
-    return nullptr;
-  }
-  if (StartsWith(data->name, "_")) data = GetGenericCharacterData(*data);
-  if (DebugLogging()) {
-    platform::Debug::Log("Creating character " + data->name + " with " + std::to_string(data->perks.size()) +
-                         " perks");
-  }
-  platform::GameObject* figure = Instantiate(*data);
+  platform::GameObject* figure = MakeFigure(data);
   if (!figure) return nullptr;
   Warrior* warrior = Assemble(*figure, data);
   if (!warrior) return nullptr;

@@ -66,6 +66,7 @@ class CharacterFactory : public platform::Component {
   void ApplyFields(const platform::SceneFields& fields) override;
 
  private:
+  platform::GameObject* MakeFigure(std::shared_ptr<CharacterData>& data) const;
   platform::GameObject* Instantiate(const CharacterData& data) const;
   Warrior* Assemble(platform::GameObject& figure, const std::shared_ptr<CharacterData>& data) const;
   void UseSpearClips(Warrior& warrior) const;
