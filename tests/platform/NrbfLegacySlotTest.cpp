@@ -205,6 +205,52 @@ TEST(NrbfLegacySlotTest, ReadsOtherValidLayoutsOfTheSameShape) {
   EXPECT_FALSE(slot->vector3s.has_value());
 }
 
+// The same bytes with every occurrence of a text replaced by another of any length.
+std::string Replaced(std::string bytes, std::string_view from, std::string_view to) {
+  size_t count = 0;
+  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+    ++count;
+  }
+  EXPECT_GT(count, 0u) << from;
+  return bytes;
+}
+
+// Another game's names: the record is known by its shape.
+TEST(NrbfLegacySlotTest, ReadsTheRecordUnderAnyGameLibraryAndPositionClass) {
+  const std::string good = AsText(WriteLegacySlot(SampleSlot()));
+  const struct {
+    std::string_view from, to, what;
+  } cases[] = {
+      {"Kelvard, Version=1.4.0.0", "Skerryx, Version=2.3.0.0", "another game library"},
+      {"Kelvard.Vector3", "Geo.Space.Point", "another position class, named so everywhere"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto slot = ReadLegacySlot(Replaced(good, c.from, c.to), &error);
+    ASSERT_TRUE(slot.has_value()) << c.what << ": " << error;
+    EXPECT_EQ(*slot, SampleSlot()) << c.what;
+  }
+
+  // A class name as the stream writes it, after its length.
+  const auto named = [](std::string_view name) { return std::string(1, static_cast<char>(name.size())) + std::string(name); };
+  for (std::string_view root : {"Skerry.SaveManager+GameSaveData", "A.B.Cd.SaveManager+GameSaveData"}) {
+    std::string error;
+    const auto slot = ReadLegacySlot(Replaced(good, named("SaveManager+GameSaveData"), named(root)), &error);
+    ASSERT_TRUE(slot.has_value()) << root << ": " << error;
+    EXPECT_EQ(*slot, SampleSlot()) << root;
+  }
+
+  for (std::string_view root : {"GameSaveData", "XSaveManager+GameSaveData", ".SaveManager+GameSaveData",
+                                "Game..SaveManager+GameSaveData", "Outer+SaveManager+GameSaveData",
+                                "Game.SaveManager+GameSaveData.", "SaveManager+GameSaveData+Inner"}) {
+    std::string error;
+    EXPECT_FALSE(ReadLegacySlot(Replaced(good, named("SaveManager+GameSaveData"), named(root)), &error).has_value())
+        << root;
+    EXPECT_NE(error.find("not a save slot"), std::string::npos) << root << ": " << error;
+  }
+}
+
 TEST(NrbfLegacySlotTest, RefusesOtherShapes) {
   const std::string good = AsText(WriteLegacySlot(SampleSlot()));
   ASSERT_TRUE(ReadLegacySlot(good).has_value());
@@ -212,7 +258,7 @@ TEST(NrbfLegacySlotTest, RefusesOtherShapes) {
     std::string_view from, to, why;
   } cases[] = {
       {"SaveManager+GameSaveData", "SaveManager+GameSaveDatX", "another root class"},
-      {"Kelvard, Version", "Kelvarx, Version", "another library"},
+      {"Kelvard, Version=1.4", "mscorlib,Version=1.4", "the runtime's own library"},
       {"vector3s", "vector3z", "an unknown member"},
       {"System.Collections.Generic.Dictionary`2[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
        "PublicKeyToken=b77a5c561934e089],[System.Boolean",
@@ -221,7 +267,13 @@ TEST(NrbfLegacySlotTest, RefusesOtherShapes) {
        "a dictionary of another value type"},
       {"alpha2", "alpha1", "a key twice"},
       {"GenericEqualityComparer", "GenericEqualityCompareX", "an unexpected comparer"},
-      {"Kelvard.Vector3\x03", "Kelvard.Vector4\x03", "a position of another type"},
+      {"Kelvard.Vector3\x03", "Kelvard.Vector4\x03", "positions of another class than the dictionary's"},
+      {"KeyValuePair`2[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+       "PublicKeyToken=b77a5c561934e089],[Kelvard.Vector3",
+       "KeyValuePair`2[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+       "PublicKeyToken=b77a5c561934e089],[Kelvard.Vector4",
+       "pairs of another class than the dictionary's"},
+      {"\x01x\x01y\x01z", "\x01x\x01y\x01w", "a position without its z"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -305,6 +357,107 @@ TEST(NrbfLegacySlotTest, RefusesInconsistentDictionaries) {
                               &error)
                    .has_value());
   EXPECT_NE(error.find("99"), std::string::npos) << error;
+}
+
+// One value of a crafted positions dictionary: its class, library and members.
+struct PositionRecord {
+  std::string className = "Geo.Point";
+  int32_t library = 3;  // 0: the runtime's own
+  std::vector<std::pair<std::string, PrimitiveType>> members = {
+      {"x", PrimitiveType::Single}, {"y", PrimitiveType::Single}, {"z", PrimitiveType::Single}};
+};
+
+// A slot whose only member is a positions dictionary of "Geo.Point" (library 3)
+// holding these values, each pair with its own metadata.
+std::vector<uint8_t> SlotWithPositions(const std::vector<PositionRecord>& values) {
+  const std::string dictionary = Generic("System.Collections.Generic.Dictionary`2", "Geo.Point");
+  const std::string pair = Generic("System.Collections.Generic.KeyValuePair`2", "Geo.Point");
+  NrbfWriter w;
+  w.Header(1);
+  w.Library(2, "Saga, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null");
+  w.Library(3, "Geo, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+  w.Library(4, "Geo2, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+  w.Library(9, std::string(kCorlib));
+  w.ClassWithMembersAndTypes(1, "SaveManager+GameSaveData", {{"vector3s", MemberType::SystemClass(dictionary)}}, 2);
+  w.MemberReference(5);
+  w.SystemClassWithMembersAndTypes(5, dictionary,
+                                   {{"Version", MemberType::Primitive(PrimitiveType::Int32)},
+                                    {"Comparer", MemberType::SystemClass("c")},
+                                    {"HashSize", MemberType::Primitive(PrimitiveType::Int32)},
+                                    {"KeyValuePairs", MemberType::SystemClass(pair + "[]")}});
+  w.Int32(static_cast<int32_t>(values.size()));
+  w.ObjectNull();
+  w.Int32(7);
+  w.MemberReference(6);
+  w.SingleArray(6, static_cast<int32_t>(values.size()), MemberType::SystemClass(pair));
+  int32_t id = 10;
+  for (const PositionRecord& v : values) {
+    const MemberType declared =
+        v.library == 0 ? MemberType::SystemClass(v.className) : MemberType::Class(v.className, v.library);
+    w.SystemClassWithMembersAndTypes(-(id++), pair, {{"key", MemberType::String()}, {"value", declared}});
+    w.ObjectString(id, "k" + std::to_string(id));
+    ++id;
+    std::vector<NrbfWriter::Member> members;
+    for (const auto& [name, type] : v.members) members.push_back({name, MemberType::Primitive(type)});
+    if (v.library == 0) {
+      w.SystemClassWithMembersAndTypes(-(id++), v.className, members);
+    } else {
+      w.ClassWithMembersAndTypes(-(id++), v.className, members, v.library);
+    }
+    for (const auto& [name, type] : v.members) {
+      if (type == PrimitiveType::Single) w.Single(1.5f);
+      if (type == PrimitiveType::Double) w.Double(1.5);
+      if (type == PrimitiveType::Int32) w.Int32(1);
+    }
+  }
+  w.MessageEnd();
+  return w.Take();
+}
+
+TEST(NrbfLegacySlotTest, APositionIsTheDictionarysClassWithThreeSingleAxes) {
+  const PositionRecord point;
+  std::string error;
+  auto slot = ReadLegacySlot(SlotWithPositions({point, point}), &error);
+  ASSERT_TRUE(slot.has_value()) << error;
+  ASSERT_EQ(slot->vector3s->size(), 2u);
+  EXPECT_EQ(slot->vector3s->entries()[1].second, Vector3(1.5f, 1.5f, 1.5f));
+
+  PositionRecord otherClass;
+  otherClass.className = "Geo.Other";
+  PositionRecord otherLibrary;
+  otherLibrary.library = 4;
+  PositionRecord systemLibrary;
+  systemLibrary.library = 0;
+  PositionRecord namedSystemLibrary;
+  namedSystemLibrary.library = 9;
+  PositionRecord fourAxes;
+  fourAxes.members.push_back({"w", PrimitiveType::Single});
+  PositionRecord twoAxes;
+  twoAxes.members.pop_back();
+  PositionRecord doubles;
+  for (auto& member : doubles.members) member.second = PrimitiveType::Double;
+  PositionRecord integerAxis;
+  integerAxis.members[1].second = PrimitiveType::Int32;
+  PositionRecord capitalAxes;
+  capitalAxes.members = {{"X", PrimitiveType::Single}, {"Y", PrimitiveType::Single}, {"Z", PrimitiveType::Single}};
+  const struct {
+    const PositionRecord& second;
+    const char* what;
+  } refused[] = {
+      {otherClass, "a value of another class than the dictionary's"},
+      {otherLibrary, "a value of the same name from another library"},
+      {systemLibrary, "a value of the runtime's own library"},
+      {namedSystemLibrary, "a value of a library that names itself the runtime's"},
+      {fourAxes, "four axes"},
+      {twoAxes, "two axes"},
+      {doubles, "double-precision axes"},
+      {integerAxis, "an integer axis"},
+      {capitalAxes, "axes of other names"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(ReadLegacySlot(SlotWithPositions({point, c.second}), &error).has_value()) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
 }
 
 TEST(NrbfLegacySlotTest, ChecksumCoversTheValuesInOrder) {

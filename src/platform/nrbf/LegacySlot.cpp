@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <type_traits>
@@ -16,13 +18,16 @@
 namespace platform::nrbf {
 namespace {
 
-// The names the older versions of the game recorded.
+// The names our writer records. The reader takes any game library and any
+// position class of the right shape: the older versions' own names are not
+// known, only the record's shape.
 constexpr std::string_view kSlotClass = "SaveManager+GameSaveData";
-constexpr std::string_view kGameLibrary = "Kelvard";
 constexpr std::string_view kGameLibraryFull = "Kelvard, Version=1.4.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr std::string_view kPositionClass = "Kelvard.Vector3";
 constexpr std::string_view kSystemLibrary =
     "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+// The simple names the runtime's own library has gone by.
+constexpr std::array<std::string_view, 2> kSystemLibraryNames = {"mscorlib", "System.Private.CoreLib"};
 
 constexpr std::string_view kDictionary = "System.Collections.Generic.Dictionary`2";
 constexpr std::string_view kKeyValuePair = "System.Collections.Generic.KeyValuePair`2";
@@ -258,7 +263,25 @@ struct ShapeFailure {
   std::string reason;
 };
 
+// "SaveManager+GameSaveData", or the same in a namespace ("Game.Save.SaveManager+GameSaveData").
+bool IsSlotClassName(std::string_view name) {
+  if (name == kSlotClass) return true;
+  if (name.size() <= kSlotClass.size() + 1 || !name.ends_with(kSlotClass)) return false;
+  const std::string_view space = name.substr(0, name.size() - kSlotClass.size());
+  if (space.front() == '.' || !space.ends_with('.') || space.find("..") != std::string_view::npos) return false;
+  return space.find_first_of("[]+,` ") == std::string_view::npos;
+}
+
+// A class that is neither generic nor an array nor nested in something odd.
+bool IsPlainClassName(std::string_view name) {
+  return !name.empty() && name.find_first_of("[],` ") == std::string_view::npos && name.front() != '.' &&
+         name.back() != '.';
+}
+
 // Checks the graph against the slot record's shape and copies the data out.
+// The shape, not the names: the root class may come from any game library,
+// and the position class is whichever the positions dictionary names, so long
+// as everything that holds a position names that same class.
 class SlotShape {
  public:
   explicit SlotShape(const Graph& graph) : g_(graph) {}
@@ -267,7 +290,7 @@ class SlotShape {
     const auto* root = std::get_if<ClassObject>(g_.Find(g_.rootId));
     if (root == nullptr) Fail("the root object is not a class");
     const ClassMetadata& meta = g_.MetadataOf(*root);
-    if (meta.name != kSlotClass || meta.libraryId == 0 || g_.LibrarySimpleName(meta.libraryId) != kGameLibrary) {
+    if (!IsSlotClassName(meta.name) || !IsGameLibrary(meta.libraryId)) {
       Fail("the root object is a \"" + meta.name + "\", not a save slot");
     }
     LegacySlot slot;
@@ -278,18 +301,21 @@ class SlotShape {
     slot.strings.reset();
     for (size_t i = 0; i < meta.memberNames.size(); ++i) {
       const std::string& name = meta.memberNames[i];
+      const MemberType& declared = meta.memberTypes[i];
       const Value& v = root->members[i];
       if (name == "booleans") {
-        slot.booleans = Dictionary<bool>(v, name);
+        slot.booleans = Dictionary<bool>(v, declared, name);
       } else if (name == "integers") {
-        slot.integers = Dictionary<int32_t>(v, name);
+        slot.integers = Dictionary<int32_t>(v, declared, name);
       } else if (name == "floats") {
-        slot.floats = Dictionary<float>(v, name);
+        slot.floats = Dictionary<float>(v, declared, name);
       } else if (name == "vector3s") {
-        slot.vector3s = Dictionary<Vector3>(v, name);
+        positionClass_ = PositionClass(declared);
+        slot.vector3s = Dictionary<Vector3>(v, declared, name);
       } else if (name == "strings") {
-        slot.strings = Dictionary<std::optional<std::string>>(v, name);
+        slot.strings = Dictionary<std::optional<std::string>>(v, declared, name);
       } else if (name == "checksum") {
+        if (declared.kind != BinaryType::String) Fail("the checksum is not declared a string");
         slot.checksum = String(v, "the checksum").value_or(std::string());
       } else {
         Fail("the save slot has an unknown member \"" + name + "\"");
@@ -300,6 +326,43 @@ class SlotShape {
 
  private:
   [[noreturn]] static void Fail(std::string reason) { throw ShapeFailure{std::move(reason)}; }
+
+  bool IsSystemLibraryName(int32_t libraryId) const {
+    const std::string name = g_.LibrarySimpleName(libraryId);
+    return std::find(kSystemLibraryNames.begin(), kSystemLibraryNames.end(), name) != kSystemLibraryNames.end();
+  }
+  // A library the stream names that is not the runtime's own.
+  bool IsGameLibrary(int32_t libraryId) const {
+    return libraryId != 0 && !g_.LibrarySimpleName(libraryId).empty() && !IsSystemLibraryName(libraryId);
+  }
+  bool SameLibrary(int32_t a, int32_t b) const {
+    return a == b || (g_.libraries.contains(a) && g_.libraries.contains(b) && g_.libraries.at(a) == g_.libraries.at(b));
+  }
+
+  // The value class the positions dictionary is declared with: "Dictionary`2[[System.String],[NAME]]".
+  static std::string PositionClass(const MemberType& declared) {
+    const std::string prefix = std::string(kDictionary) + "[[" + std::string(kStringType) + "],[";
+    const std::string_view name = declared.className;
+    if (declared.kind != BinaryType::SystemClass || !name.starts_with(prefix) || !name.ends_with("]]")) {
+      Fail("the vector3s dictionary is not declared a dictionary of positions");
+    }
+    std::string position(name.substr(prefix.size(), name.size() - prefix.size() - 2));
+    if (!IsPlainClassName(position)) Fail("the vector3s dictionary holds \"" + position + "\", not a position class");
+    return position;
+  }
+
+  template <class T>
+  std::string ValueType() const {
+    if constexpr (std::is_same_v<T, Vector3>) {
+      return positionClass_;
+    } else {
+      return std::string(ValueTraits<T>::kType);
+    }
+  }
+  template <class T>
+  std::string OverString(std::string_view generic) const {
+    return std::string(generic) + "[[" + std::string(kStringType) + "],[" + ValueType<T>() + "]]";
+  }
 
   std::optional<std::string> String(const Value& v, const std::string& what) const {
     if (v.kind == Value::Kind::Null) return std::nullopt;
@@ -320,6 +383,14 @@ class SlotShape {
     return *c;
   }
 
+  // A class of the runtime's own library (dictionaries, their pairs, comparers).
+  const ClassObject& SystemClass(const Value& v, std::string_view name, const std::string& what) const {
+    const ClassObject& c = Class(v, name, what);
+    const int32_t library = g_.MetadataOf(c).libraryId;
+    if (library != 0 && !IsSystemLibraryName(library)) Fail(what + " is not the runtime's own");
+    return c;
+  }
+
   const Value& Required(const ClassObject& c, std::string_view member, const std::string& what) const {
     const Value* v = g_.Member(c, member);
     if (v == nullptr) Fail(what + " has no member \"" + std::string(member) + "\"");
@@ -327,10 +398,15 @@ class SlotShape {
   }
 
   template <class T>
-  std::optional<LegacyDictionary<T>> Dictionary(const Value& v, const std::string& field) const {
-    if (v.kind == Value::Kind::Null) return std::nullopt;
+  std::optional<LegacyDictionary<T>> Dictionary(const Value& v, const MemberType& declared,
+                                                const std::string& field) const {
     const std::string what = "the " + field + " dictionary";
-    const ClassObject& dict = Class(v, GenericOverString<T>(kDictionary, false), what);
+    const std::string dictName = OverString<T>(kDictionary);
+    if (declared.kind != BinaryType::SystemClass || declared.className != dictName) {
+      Fail(what + " is declared a \"" + declared.className + "\"");
+    }
+    if (v.kind == Value::Kind::Null) return std::nullopt;
+    const ClassObject& dict = SystemClass(v, dictName, what);
     for (const auto& member : g_.MetadataOf(dict).memberNames) {
       if (member != "Version" && member != "Comparer" && member != "HashSize" && member != "KeyValuePairs") {
         Fail(what + " has an unknown member \"" + member + "\"");
@@ -345,7 +421,7 @@ class SlotShape {
     const Value* pairs = g_.Member(dict, "KeyValuePairs");
     if (pairs == nullptr || pairs->kind == Value::Kind::Null) return out;
     const auto* array = g_.FindAs<ArrayObject>(*pairs);
-    const std::string pairName = GenericOverString<T>(kKeyValuePair, false);
+    const std::string pairName = OverString<T>(kKeyValuePair);
     if (array == nullptr ||
         (array->elementType.kind != BinaryType::SystemClass && array->elementType.kind != BinaryType::Class) ||
         array->elementType.className != pairName) {
@@ -353,11 +429,11 @@ class SlotShape {
     }
     if (std::get<int64_t>(size.value) == 0 && !array->elements.empty()) Fail(what + " has entries but no buckets");
     for (const Value& element : array->elements) {
-      const ClassObject& pair = Class(element, pairName, what + "'s entry");
+      const ClassObject& pair = SystemClass(element, pairName, what + "'s entry");
       if (g_.MetadataOf(pair).memberNames.size() != 2) Fail(what + "'s entry has unexpected members");
       auto key = String(Required(pair, "key", what + "'s entry"), what + "'s key");
       if (!key) Fail(what + " has a null key");
-      T value = Element<T>(Required(pair, "value", what + "'s entry"), what + "'s value");
+      T value = Element<T>(pair, what + "'s value");
       if (!out.Add(std::move(*key), std::move(value))) Fail(what + " holds a key twice");
     }
     return out;
@@ -368,13 +444,15 @@ class SlotShape {
     const auto* c = g_.FindAs<ClassObject>(v);
     if (c == nullptr) Fail(what + "'s comparer is not an object");
     const ClassMetadata& meta = g_.MetadataOf(*c);
-    bool accepted = false;
-    for (auto name : kAcceptedComparers) accepted = accepted || meta.name == name;
+    bool accepted = meta.libraryId == 0 || IsSystemLibraryName(meta.libraryId);
+    accepted = accepted && std::find(kAcceptedComparers.begin(), kAcceptedComparers.end(), meta.name) !=
+                               kAcceptedComparers.end();
     if (!accepted || !meta.memberNames.empty()) Fail(what + " has an unexpected comparer \"" + meta.name + "\"");
   }
 
   template <class T>
-  T Element(const Value& v, const std::string& what) const {
+  T Element(const ClassObject& pair, const std::string& what) const {
+    const Value& v = Required(pair, "value", what);
     if constexpr (std::is_same_v<T, bool>) {
       return std::get<bool>(Primitive(v, PrimitiveType::Boolean, what).value);
     } else if constexpr (std::is_same_v<T, int32_t>) {
@@ -384,25 +462,140 @@ class SlotShape {
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
       return String(v, what);
     } else {
-      const ClassObject& c = Class(v, kPositionClass, what);
-      const ClassMetadata& meta = g_.MetadataOf(c);
-      if (meta.libraryId == 0 || g_.LibrarySimpleName(meta.libraryId) != kGameLibrary || meta.memberNames.size() != 3) {
-        Fail(what + " is not a position");
-      }
-      auto axis = [&](const char* name) {
-        return std::get<float>(Primitive(Required(c, name, what), PrimitiveType::Single, what).value);
-      };
-      return Vector3(axis("x"), axis("y"), axis("z"));
+      return Position(pair, v, what);
     }
   }
 
+  // The pair declares the position class and its library; the value is of
+  // that class, from that library, with exactly the axes x, y and z.
+  Vector3 Position(const ClassObject& pair, const Value& v, const std::string& what) const {
+    const ClassMetadata& pairMeta = g_.MetadataOf(pair);
+    const auto at = std::find(pairMeta.memberNames.begin(), pairMeta.memberNames.end(), "value");
+    const MemberType& declared = pairMeta.memberTypes[static_cast<size_t>(at - pairMeta.memberNames.begin())];
+    if (declared.kind != BinaryType::Class || declared.className != positionClass_ || !IsGameLibrary(declared.libraryId)) {
+      Fail(what + " is not declared a \"" + positionClass_ + "\"");
+    }
+    const ClassObject& c = Class(v, positionClass_, what);
+    const ClassMetadata& meta = g_.MetadataOf(c);
+    if (!SameLibrary(meta.libraryId, declared.libraryId) || meta.memberNames.size() != 3) {
+      Fail(what + " is not a position");
+    }
+    if (positionLibrary_ == 0) positionLibrary_ = meta.libraryId;
+    if (!SameLibrary(meta.libraryId, positionLibrary_)) Fail(what + " is a position of another library");
+    auto axis = [&](const char* name) {
+      return std::get<float>(Primitive(Required(c, name, what), PrimitiveType::Single, what).value);
+    };
+    return Vector3(axis("x"), axis("y"), axis("z"));
+  }
+
   const Graph& g_;
+  std::string positionClass_;
+  mutable int32_t positionLibrary_ = 0;
 };
 
-std::string FloatText(float value) {
+// A float as the older runtime's number formatting saw it: seven
+// significant digits, rounded half away from zero from the exact value.
+struct RuntimeDigits {
+  bool negative = false;
+  std::string digits;  // no leading or trailing zeros; empty for zero
+  int exponent = 0;    // of the first digit
+};
+
+RuntimeDigits SevenDigits(float value) {
+  RuntimeDigits out;
+  out.negative = std::signbit(value);
+  if (value == 0.0f) return out;
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  // Forty digits of the exact value are plenty to round the seventh.
+  std::snprintf(buffer, sizeof buffer, "%.40e", std::fabs(static_cast<double>(value)));
+  const std::string_view text(buffer);
+  const size_t e = text.find('e');
+  std::string all = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
+  out.exponent = std::atoi(buffer + e + 1);
+  std::string digits = all.substr(0, 7);
+  if (all[7] >= '5') {
+    int i = 6;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++out.exponent;
+    } else {
+      ++digits[static_cast<size_t>(i)];
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  out.digits = std::move(digits);
+  return out;
+}
+
+// The digit of the given power of ten.
+char DigitAt(const RuntimeDigits& d, int power) {
+  const int index = d.exponent - power;
+  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(index)] : '0';
+}
+
+const char* SpecialText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  return nullptr;
+}
+
+// The runtime's default text of a float ("0.1", "1E-05", "3.402823E+38", "NaN"), with
+// the invariant culture; negative zero is "0".
+std::string FloatText(float value) {
+  if (const char* special = SpecialText(value)) return special;
+  const RuntimeDigits d = SevenDigits(value);
+  if (d.digits.empty()) return "0";
+  std::string out = d.negative ? "-" : "";
+  if (d.exponent > -5 && d.exponent < 7) {
+    for (int power = std::max(d.exponent, 0); power >= 0; --power) out += DigitAt(d, power);
+    const int last = d.exponent - static_cast<int>(d.digits.size()) + 1;
+    if (last < 0) {
+      out += '.';
+      for (int power = -1; power >= last; --power) out += DigitAt(d, power);
+    }
+    return out;
+  }
+  out += d.digits[0];
+  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  const int magnitude = std::abs(d.exponent);
+  out += d.exponent < 0 ? "E-" : "E+";
+  if (magnitude < 10) out += '0';
+  return out + std::to_string(magnitude);
+}
+
+// The runtime's two-decimal text of a float ("0.10", "-9.99", "340282300000000000000000000000000000000.00"):
+// the seven digits rounded once more, half away from zero; a value that rounds to zero has no sign.
+std::string FixedTwoText(float value) {
+  if (const char* special = SpecialText(value)) return special;
+  RuntimeDigits d = SevenDigits(value);
+  const int keep = d.exponent + 3;  // digits down to the hundredths
+  if (!d.digits.empty() && keep < static_cast<int>(d.digits.size())) {
+    const bool up = keep >= 0 && d.digits[static_cast<size_t>(keep)] >= '5';
+    std::string kept = keep > 0 ? d.digits.substr(0, static_cast<size_t>(keep)) : std::string();
+    if (up) {
+      int i = static_cast<int>(kept.size()) - 1;
+      while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+      if (i < 0) {
+        kept.insert(kept.begin(), '1');
+        ++d.exponent;
+      } else {
+        ++kept[static_cast<size_t>(i)];
+      }
+      if (keep <= 0) d.exponent = -2;
+    }
+    while (!kept.empty() && kept.back() == '0') kept.pop_back();
+    d.digits = std::move(kept);
+  }
+  std::string out = d.negative && !d.digits.empty() ? "-" : "";
+  for (int power = std::max(d.exponent, 0); power >= 0; --power) out += DigitAt(d, power);
+  return out + "." + DigitAt(d, -1) + DigitAt(d, -2);
+}
+
+// A position as the older game's own position class wrote itself.
+std::string PositionText(const Vector3& v) {
+  return "(" + FixedTwoText(v.x) + ", " + FixedTwoText(v.y) + ", " + FixedTwoText(v.z) + ")";
 }
 
 // Code points outside ASCII become '?', one per UTF-16 unit as the runtime's
@@ -466,9 +659,9 @@ std::string LegacySlotChecksum(const LegacySlot& slot, std::string_view salt) {
       if (value) text += *value;
   }
   if (slot.vector3s && !slot.vector3s->empty()) {
-    for (const auto& [key, value] : slot.vector3s->entries()) text += value.ToString();
+    for (const auto& [key, value] : slot.vector3s->entries()) text += PositionText(value);
   } else {
-    text += Vector3::zero().ToString();
+    text += PositionText(Vector3::zero());
   }
   if (slot.integers && !slot.integers->empty()) {
     for (const auto& [key, value] : slot.integers->entries()) text += std::to_string(value);

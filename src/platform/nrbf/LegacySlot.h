@@ -2,9 +2,10 @@
 
 // The slot record of the older saves: five typed dictionaries and a checksum,
 // stored as the runtime's binary object graph of the class
-// "SaveManager+GameSaveData" (library "Assembly-CSharp"), each dictionary as
-// the runtime writes a generic Dictionary (members Version, Comparer,
-// HashSize and, when it ever held entries, KeyValuePairs).
+// "SaveManager+GameSaveData" of the game's library, each dictionary as the
+// runtime writes a generic Dictionary (members Version, Comparer, HashSize
+// and, when it ever held entries, KeyValuePairs). Positions are a class of
+// three single-precision axes x, y and z.
 
 #include "platform/engine/Math.h"
 
@@ -82,16 +83,25 @@ struct LegacySlot {
 // The same record always gives the same bytes.
 std::vector<uint8_t> WriteLegacySlot(const LegacySlot& slot);
 
-// nullopt and a one-line reason for anything that is not exactly that shape:
-// another class or library, unexpected members or member types, a duplicate
-// or null key, a dictionary that says it has no buckets but holds entries.
+// Our writer records the class in the library "Kelvard" and positions as
+// "Kelvard.Vector3"; the reader goes by the shape, since the older versions'
+// names are their own: the root class "SaveManager+GameSaveData" (in any
+// namespace) from any library but the runtime's, the runtime's dictionaries
+// from string with the default comparer, and as positions whichever class
+// the positions dictionary names, when its pairs and every value name the
+// same class, from one library, with exactly the single-precision members
+// x, y and z. nullopt and a one-line reason for anything else: another class
+// or library, unexpected members or member types, another comparer, a
+// duplicate or null key, a dictionary that says it has no buckets but holds
+// entries.
 std::optional<LegacySlot> ReadLegacySlot(std::span<const uint8_t> bytes, std::string* error = nullptr);
 std::optional<LegacySlot> ReadLegacySlot(std::string_view bytes, std::string* error = nullptr);
 
 // Base64 of the SHA-1 of the ASCII text: the booleans ("True"/"False", or
-// "False" when empty), the floats (shortest round-trip text, or "0"), the
-// non-null strings, the positions (Vector3::ToString, or the zero position's),
-// the integers (decimal, or "0"), then the salt. Characters outside ASCII
+// "False" when empty), the floats (the older runtime's default text: seven
+// significant digits, "1E-05", "NaN", "Infinity"; or "0"), the non-null
+// strings, the positions ("(x, y, z)" with two decimals each, or the zero
+// position's), the integers (decimal, or "0"), then the salt. Characters outside ASCII
 // count as '?'. A missing booleans dictionary is logged as "null savedata.booleans".
 std::string LegacySlotChecksum(const LegacySlot& slot, std::string_view salt);
 // The salt is the setting "legacySaveChecksumSalt".
