@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveEdgeTestSupport.h"
+#include "support/LegacySlotFixtures.h"
 
 namespace kelvard::test {
 namespace {
@@ -227,6 +228,25 @@ TEST_F(MigrationSlotTest, TheSlotReaderGivesDefaultsForMissingKeys) {
   EXPECT_FALSE(legacy.Load("save-9")) << "no such file";
   EXPECT_FALSE(SaveManagerLegacy::FileExists("../save-0"));
   EXPECT_FALSE(SaveManagerLegacy::WriteSaveFile("../escape", "x"));
+}
+
+// Files the older game's own serialiser wrote, under its own library and position class.
+TEST_F(MigrationSlotTest, TheOlderGamesOwnFilesReadThroughTheTypedReads) {
+  std::filesystem::copy_file(LegacyFixturesDir() / "slots" / "few-entries.sav", dataDir() / "save-0.sav");
+  SaveManagerLegacy legacy;
+  ASSERT_TRUE(legacy.Load(Slot(0)));
+  EXPECT_EQ(legacy.GetString("hunter"), "hunter");
+  EXPECT_EQ(legacy.GetString("equipment_backup"), "axe|shield");
+  EXPECT_EQ(legacy.GetInt("lowest"), INT32_MIN);
+  EXPECT_EQ(legacy.GetInt("career_money"), 640);
+  EXPECT_TRUE(legacy.GetBool("tutorial_done"));
+  EXPECT_FALSE(legacy.GetBool("music_muted"));
+  ASSERT_TRUE(legacy.HasVector3("career_positions_home"));
+  EXPECT_EQ(legacy.GetVector3("career_positions_home"), platform::Vector3(1.5f, -0.25f, 12.75f));
+
+  std::filesystem::copy_file(LegacyFixturesDir() / "strings" / "graveyard.sav", dataDir() / "older-graveyard.sav");
+  EXPECT_EQ(SaveManagerLegacy::ReadFileContents("older-graveyard"),
+            "{\"0\":\"{\\\"name\\\":\\\"Hallveig the Grey\\\",\\\"glory\\\":48200}\"}");
 }
 
 TEST_F(MigrationSlotTest, TheCyclerWrapsItsIndex) {

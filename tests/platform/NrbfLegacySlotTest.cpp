@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace platform::nrbf {
 namespace {
@@ -233,7 +234,9 @@ TEST(NrbfLegacySlotTest, ReadsTheRecordUnderAnyGameLibraryAndPositionClass) {
   }
 
   // A class name as the stream writes it, after its length.
-  const auto named = [](std::string_view name) { return std::string(1, static_cast<char>(name.size())) + std::string(name); };
+  const auto named = [](std::string_view name) {
+    return std::string(1, static_cast<char>(name.size())) + std::string(name);
+  };
   for (std::string_view root : {"Skerry.SaveManager+GameSaveData", "A.B.Cd.SaveManager+GameSaveData"}) {
     std::string error;
     const auto slot = ReadLegacySlot(Replaced(good, named("SaveManager+GameSaveData"), named(root)), &error);
@@ -473,6 +476,25 @@ TEST(NrbfLegacySlotTest, ChecksumCoversTheValuesInOrder) {
   // A new record: every empty collection stands in with its default text.
   EXPECT_EQ(LegacySlotChecksum(LegacySlot{}, salt), ExpectedChecksum("False0(0.00, 0.00, 0.00)0" + salt));
   EXPECT_EQ(LegacySlotChecksum(LegacySlot{}, salt).size(), 28u);
+}
+
+// The texts the older runtime gave its numbers, as its own formatting printed them.
+TEST(NrbfLegacySlotTest, ChecksumCountsNumbersInTheOlderRuntimesTexts) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  LegacySlot slot;
+  slot.floats = LegacyDictionary<float>{
+      {"a", 0.1f},       {"b", -0.0f},     {"c", nan},       {"d", inf},          {"e", -inf},
+      {"f", 3.4028235e38f}, {"g", 1.4e-45f}, {"h", 1e-5f},     {"i", 1e-4f},        {"j", 1e7f},
+      {"k", 16777217.0f}, {"l", 9999999.0f}, {"m", 123456.7f}, {"n", 1.0f / 3.0f}, {"o", -3.25f}};
+  slot.vector3s = LegacyDictionary<Vector3>{{"p", {0.005f, -0.001f, 3.4028235e38f}},
+                                            {"q", {nan, inf, -9.995f}},
+                                            {"r", {2.675f, 0.125f, -0.005f}}};
+  const std::string floats =
+      "0.10NaNInfinity-Infinity3.402823E+381.401298E-451E-050.00011E+071.677722E+079999999123456.70.3333333-3.25";
+  const std::string positions =
+      "(0.01, 0.00, 340282300000000000000000000000000000000.00)(NaN, Infinity, -10.00)(2.68, 0.13, -0.01)";
+  EXPECT_EQ(LegacySlotChecksum(slot, "salt"), ExpectedChecksum("False" + floats + positions + "0salt"));
 }
 
 TEST(NrbfLegacySlotTest, ChecksumOfMissingBooleansIsLoggedAndNonAsciiCountsAsQuestionMarks) {

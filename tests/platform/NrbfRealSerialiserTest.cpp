@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace platform::nrbf {
 namespace {
 
@@ -116,6 +118,44 @@ TEST(NrbfRealSerialiserTest, RefusesRecordsOfAnotherShape) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   EXPECT_EQ(LegacyFixtures("refused").size(), std::size(cases)) << "every refused fixture has its case";
+}
+
+// The real serialiser's layouts as seeds: whatever a mutation leaves readable
+// reads back the same through our writer, and nothing else crashes.
+TEST(NrbfRealSerialiserTest, MutatedRealFilesAreReadOrRefusedCleanly) {
+  const auto dir = kelvard::test::LegacyFixturesDir();
+  std::vector<std::string> seeds;
+  for (const auto& file : {dir / "slots" / "few-entries.sav", dir / "slots" / "special-floats.sav",
+                           dir / "career" / "save-2.sav", dir / "refused" / "four-axes.sav"}) {
+    seeds.push_back(ReadFixture(file));
+    ASSERT_FALSE(seeds.back().empty()) << file;
+  }
+  std::mt19937 rng(20261227);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];
+    for (int e = 1 + static_cast<int>(rng() % 3); e > 0; --e) {
+      const size_t at = rng() % bytes.size();
+      switch (rng() % 4) {
+        case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8))); break;
+        case 1: bytes[at] = static_cast<char>(rng()); break;
+        case 2: bytes.erase(at, 1 + rng() % 8); break;
+        default: bytes.insert(at, bytes.substr(rng() % bytes.size(), 1 + rng() % 16)); break;
+      }
+      if (bytes.empty()) break;
+    }
+    std::string error;
+    if (const auto slot = ReadLegacySlot(bytes, &error)) {
+      ++accepted;
+      const auto again = ReadLegacySlot(WriteLegacySlot(*slot));
+      ASSERT_TRUE(again.has_value()) << round;
+      EXPECT_EQ(DumpOf(*again), DumpOf(*slot)) << round;
+    } else {
+      EXPECT_FALSE(error.empty()) << round;
+    }
+  }
+  // Flips inside values (letters, float bits) leave a readable slot.
+  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace

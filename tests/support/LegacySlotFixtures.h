@@ -89,6 +89,8 @@ inline std::string DumpOf(const platform::nrbf::LegacySlot& slot, bool nullCheck
 }
 
 // The dump of a record whose checksum the generator left null; the reader reads it as "".
-inline bool DumpHasNullChecksum(std::string_view dump) { return dump.find("\nchecksum null\n") != std::string_view::npos; }
+inline bool DumpHasNullChecksum(std::string_view dump) {
+  return dump.find("\nchecksum null\n") != std::string_view::npos;
+}
 
 }  // namespace kelvard::test

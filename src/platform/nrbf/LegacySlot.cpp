@@ -472,7 +472,8 @@ class SlotShape {
     const ClassMetadata& pairMeta = g_.MetadataOf(pair);
     const auto at = std::find(pairMeta.memberNames.begin(), pairMeta.memberNames.end(), "value");
     const MemberType& declared = pairMeta.memberTypes[static_cast<size_t>(at - pairMeta.memberNames.begin())];
-    if (declared.kind != BinaryType::Class || declared.className != positionClass_ || !IsGameLibrary(declared.libraryId)) {
+    if (declared.kind != BinaryType::Class || declared.className != positionClass_ ||
+        !IsGameLibrary(declared.libraryId)) {
       Fail(what + " is not declared a \"" + positionClass_ + "\"");
     }
     const ClassObject& c = Class(v, positionClass_, what);
