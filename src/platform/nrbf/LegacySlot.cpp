@@ -335,15 +335,20 @@ class SlotShape {
   bool IsGameLibrary(int32_t libraryId) const {
     return libraryId != 0 && !g_.LibrarySimpleName(libraryId).empty() && !IsSystemLibraryName(libraryId);
   }
+  // A member declared of a class of the runtime's own library, however the writer marked it.
+  bool DeclaredSystemClass(const MemberType& declared) const {
+    return declared.kind == BinaryType::SystemClass ||
+           (declared.kind == BinaryType::Class && IsSystemLibraryName(declared.libraryId));
+  }
   bool SameLibrary(int32_t a, int32_t b) const {
     return a == b || (g_.libraries.contains(a) && g_.libraries.contains(b) && g_.libraries.at(a) == g_.libraries.at(b));
   }
 
   // The value class the positions dictionary is declared with: "Dictionary`2[[System.String],[NAME]]".
-  static std::string PositionClass(const MemberType& declared) {
+  std::string PositionClass(const MemberType& declared) const {
     const std::string prefix = std::string(kDictionary) + "[[" + std::string(kStringType) + "],[";
     const std::string_view name = declared.className;
-    if (declared.kind != BinaryType::SystemClass || !name.starts_with(prefix) || !name.ends_with("]]")) {
+    if (!DeclaredSystemClass(declared) || !name.starts_with(prefix) || !name.ends_with("]]")) {
       Fail("the vector3s dictionary is not declared a dictionary of positions");
     }
     std::string position(name.substr(prefix.size(), name.size() - prefix.size() - 2));
@@ -402,7 +407,7 @@ class SlotShape {
                                                 const std::string& field) const {
     const std::string what = "the " + field + " dictionary";
     const std::string dictName = OverString<T>(kDictionary);
-    if (declared.kind != BinaryType::SystemClass || declared.className != dictName) {
+    if (!DeclaredSystemClass(declared) || declared.className != dictName) {
       Fail(what + " is declared a \"" + declared.className + "\"");
     }
     if (v.kind == Value::Kind::Null) return std::nullopt;
