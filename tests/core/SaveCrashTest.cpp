@@ -19,11 +19,17 @@ class SaveCrashTest : public SaveEdgeTest {
   static constexpr int kValuesPerRun = 1'000'000;
 
   // The child: saves the game and adds lives to the graveyard until it is killed.
-  [[noreturn]] static void SaveForever(Managers m, const std::filesystem::path& db, int run) {
+  // It tells the parent through `saved` once its first save is whole, so every
+  // kill lands among saves however loaded the machine is.
+  [[noreturn]] static void SaveForever(Managers m, const std::filesystem::path& db, int run, int saved) {
     if (!platform::PlayerSettings::Open(db)) _exit(2);
     for (int i = 1;; ++i) {
       m.controller->careerData->money = run * kValuesPerRun + i;
       SaveManager::Save(false);
+      if (i == 1) {
+        const char one = 1;
+        if (write(saved, &one, 1) != 1) _exit(3);
+      }
       if (i % 2 == 0) {
         Graveyard graveyard;
         auto character = std::make_shared<CharacterData>();
@@ -56,9 +62,19 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesThePreviousOrTheNewRecord) {
   for (int run = 1; run <= kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     platform::PlayerSettings::Close();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) SaveForever(m, db, run);
+    if (child == 0) {
+      close(pipeEnds[0]);
+      SaveForever(m, db, run, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    char firstSave = 0;
+    const bool childSaved = read(pipeEnds[0], &firstSave, 1) == 1;
+    close(pipeEnds[0]);
+    ASSERT_TRUE(childSaved) << "the saving process ended before its first save";
     usleep(static_cast<useconds_t>(delayMicros(rng)));
     kill(child, SIGKILL);
     int status = 0;
@@ -83,8 +99,8 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesThePreviousOrTheNewRecord) {
     for (const auto& entry : graveyard.characters) ASSERT_TRUE(entry.isValid);
     lastLives = graveyard.characters.size();
   }
-  // Most runs got as far as a save; otherwise this test proved nothing.
-  EXPECT_GT(runsThatSaved, kRuns / 4);
+  // Every run was killed after a whole save of its own, so each must show one.
+  EXPECT_EQ(runsThatSaved, kRuns);
   EXPECT_GT(lastLives, 1u);
 }
 
