@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,7 +95,8 @@ std::optional<std::string> OpenUserData(const platform::CommandLine& options, pl
   if (!platform::PlayerSettings::Open(store)) {
     return "cannot open the settings database in " + dataDir.string();
   }
-  if (auto reason = platform::StoreKeys::Adopt(dataDir, platform::Config::Current(), {kelvard::SaveManager::saveKeyLocal})) {
+  const std::vector<std::string_view> storedKeys = {kelvard::SaveManager::saveKeyLocal};
+  if (auto reason = platform::StoreKeys::Adopt(dataDir, platform::Config::Current(), storedKeys)) {
     ShowKeysRefusal(options, *reason);
     return reason;
   }

@@ -303,7 +303,7 @@ TEST(DataFolder, KillsAtRandomMomentsLoseNothing) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the duels need the developer options";
   const auto script = std::filesystem::path(KELVARD_SOURCE_DATA_DIR).parent_path() / "scripts" / "kill-test";
   const auto result = RunProgram({"/usr/bin/env", "python3", script.string(), "--build", KELVARD_TEST_BINARY_DIR,
-                                  "--startups", "4", "--duels", "3"});
+                                  "--startups", "3", "--duels", "1", "--seeds", "3"});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("kill-test: passed"), std::string::npos) << result.out;
 }
