@@ -106,12 +106,18 @@ std::optional<std::string> StoreKeys::Adopt(const std::filesystem::path& dir, co
       SecureWipe(fresh.data(), fresh.size());
     }
   }
-  if (from.empty()) from = kept ? file.string() : std::string("new keys");
+  if (from.empty()) {
+    from = kept ? "the store keys kept in " + file.string()
+                : "new store keys, as " + file.string() + " is missing or unreadable";
+  } else {
+    from = "the store keys from " + from;
+  }
 
   PutInForce(keys);
   if (EncryptedSettings::CheckKeys(knownKeys) == EncryptedSettings::KeyCheck::Unverified) {
-    std::string reason = "the saved game in " + dir.string() + " cannot be read with the store keys from " + from +
-                         " (settings " + config.file().string() + "); it is left untouched";
+    const std::string settings = config.file().empty() ? "" : " (settings " + config.file().string() + ")";
+    std::string reason =
+        "the saved game in " + dir.string() + " cannot be read with " + from + settings + "; it is left untouched";
     if (kept && !(*kept == keys)) {
       PutInForce(*kept);
       if (EncryptedSettings::CheckKeys(knownKeys) == EncryptedSettings::KeyCheck::Verified) {
