@@ -147,5 +147,26 @@ TEST_F(StoreKeysTest, KeysThatReadNothingLeaveTheStoreUntouchedAndSayWhere) {
   EXPECT_EQ(EncryptedSettings::GetString(kSave), "a long career");
 }
 
+TEST_F(StoreKeysTest, AKeyFileThatDoesNotHoldKeysIsNeverTakenForThem) {
+  for (const std::string text : {"", "not json", R"({"storeKey": "abc"})", "[1]"}) {
+    // An empty store: new keys, kept in place of the damaged file.
+    ASSERT_TRUE(WriteFileAtomic(keyFile(), text));
+    ASSERT_EQ(Adopt(Settings()), std::nullopt) << text;
+    EXPECT_TRUE(AesKeyFromHex(KeptKeys().value("storeKey", "")).has_value()) << text;
+    ASSERT_TRUE(EncryptedSettings::SetString(kSave, "kept"));
+
+    // A store with a save: refused, and the save stays for the right keys.
+    const std::string good = ReadFile(keyFile()).value();
+    ASSERT_TRUE(WriteFileAtomic(keyFile(), text));
+    const auto reason = Restart(Settings());
+    ASSERT_TRUE(reason.has_value()) << text;
+    EXPECT_NE(reason->find("missing or unreadable"), std::string::npos) << *reason;
+    ASSERT_TRUE(WriteFileAtomic(keyFile(), good));
+    ASSERT_EQ(Restart(Settings()), std::nullopt);
+    EXPECT_EQ(EncryptedSettings::GetString(kSave), "kept");
+    EncryptedSettings::DeleteAll();
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -46,14 +46,15 @@ std::optional<KeyTexts> ReadFolderKeys(const std::filesystem::path& file) {
   }
   const auto object = json::TryParse(*text);
   SecureWipe(text->data(), text->size());
+  const auto unusable = [&] {
+    Debug::LogError("store keys: " + file.string() + " does not hold two keys and is not used");
+    return std::nullopt;
+  };
+  if (!object || !object->is_object()) return unusable();
   KeyTexts keys;
   for (size_t n = 0; n < kKeyNames.size(); ++n) {
-    const auto it = object && object->is_object() ? object->find(kKeyNames[n]) : Json::const_iterator{};
-    if (!object || !object->is_object() || it == object->end() || !it->is_string() ||
-        !AesKeyFromHex(it->get<std::string>())) {
-      Debug::LogError("store keys: " + file.string() + " does not hold two keys and is not used");
-      return std::nullopt;
-    }
+    const auto it = object->find(kKeyNames[n]);
+    if (it == object->end() || !it->is_string() || !AesKeyFromHex(it->get<std::string>())) return unusable();
     keys.hex[n] = it->get<std::string>();
   }
   return keys;
