@@ -2,9 +2,15 @@
 // installation, opens the user data folder, picks a backend and runs the game
 // from its first scene.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +18,7 @@
 
 #include "backend/headless/HeadlessBackend.h"
 #include "combat/DeveloperOptions.h"
+#include "core/SaveManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
@@ -25,8 +32,9 @@
 #include "platform/os/Dispatcher.h"
 #include "platform/os/OS.h"
 #include "platform/os/Paths.h"
-#include "platform/storage/EncryptedSettings.h"
+#include "platform/os/FolderLock.h"
 #include "platform/storage/PlayerSettings.h"
+#include "platform/storage/StoreKeys.h"
 
 #ifdef KELVARD_HAVE_DESKTOP
 #include "backend/desktop/DesktopBackend.h"
@@ -41,9 +49,33 @@ int Fail(const std::string& reason) {
   return 2;
 }
 
-// Opens the settings, the user data folder and the stores; a one-line
-// reason when any of them cannot be used.
-std::optional<std::string> OpenUserData(const platform::CommandLine& options) {
+// A settings database that is there but is a link, or cannot be written, is
+// an unusable data folder: running on would keep nothing. Nothing is changed.
+std::optional<std::string> CheckStoreFile(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;  // made on first start
+  if (S_ISLNK(info.st_mode)) return file.string() + " is a symbolic link; it is not followed";
+  if (!S_ISREG(info.st_mode)) return file.string() + " is not a file";
+  const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "cannot write " + file.string() + ": " + std::strerror(errno);
+  ::close(fd);
+  return std::nullopt;
+}
+
+// The saved game is there but the keys in force do not read it: the player
+// is told where to look before anything is written.
+void ShowKeysRefusal([[maybe_unused]] const platform::CommandLine& options, [[maybe_unused]] const std::string& reason) {
+#ifdef KELVARD_HAVE_DESKTOP
+  constexpr const char* kTitle = "Your saved game is locked";
+  if (!options.headless && platform::DesktopBackend::ShowMessage(kTitle, "Kelvard cannot open it: " + reason + ".")) {
+    platform::Trace::Line(std::string("dialog: ") + kTitle);
+  }
+#endif
+}
+
+// Opens the settings, the user data folder (held by lock for the run) and the
+// stores; a one-line reason when any of them cannot be used.
+std::optional<std::string> OpenUserData(const platform::CommandLine& options, platform::FolderLock& lock) {
   try {
     std::optional<std::filesystem::path> file;
     if (options.configFile) file = *options.configFile;
@@ -54,10 +86,20 @@ std::optional<std::string> OpenUserData(const platform::CommandLine& options) {
   if (options.dataDir) platform::Paths::SetDataDir(*options.dataDir);
   const auto dataDir = platform::Paths::DataDir();
   if (auto reason = platform::Paths::EnsureUsable(dataDir)) return *reason;
-  if (!platform::PlayerSettings::Open(dataDir / "settings.db")) {
+  std::string error;
+  auto held = platform::FolderLock::Acquire(dataDir, &error);
+  if (!held) return error;
+  lock = std::move(*held);
+  const auto store = dataDir / "settings.db";
+  if (auto reason = CheckStoreFile(store)) return *reason;
+  if (!platform::PlayerSettings::Open(store)) {
     return "cannot open the settings database in " + dataDir.string();
   }
-  platform::EncryptedSettings::UseConfigKeys();
+  const std::vector<std::string_view> storedKeys = {kelvard::SaveManager::saveKeyLocal};
+  if (auto reason = platform::StoreKeys::Adopt(dataDir, platform::Config::Current(), storedKeys)) {
+    ShowKeysRefusal(options, *reason);
+    return reason;
+  }
   platform::Application::SetPersistentDataPath(dataDir.string());
   return std::nullopt;
 }
@@ -108,7 +150,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   platform::Trace::SetEnabled(options->trace);
-  if (auto reason = OpenUserData(*options)) return Fail(*reason);
+  platform::FolderLock dataFolderLock;
+  if (auto reason = OpenUserData(*options, dataFolderLock)) return Fail(*reason);
 
   platform::Resources::SetRoot(platform::Paths::DataRoot());
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });

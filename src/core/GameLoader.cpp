@@ -7,6 +7,7 @@
 #include "core/CharacterData.h"
 #include "core/Game.h"
 #include "core/GameVersion.h"
+#include "core/Graveyard.h"
 #include "core/Player.h"
 #include "core/PlayerData.h"
 #include "core/SaveManager.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/storage/PlayerSettings.h"
 #include "presentation/LoadingSpinner.h"
+#include "presentation/ModalDialogManager.h"
 #include "presentation/QualityMenu.h"
 #include "presentation/ScreenManager.h"
 
@@ -40,6 +42,22 @@ bool Guarded(const char* failurePrefix, Step&& step) {
     platform::Debug::LogError(std::string(failurePrefix) + "unknown failure");
   }
   return false;
+}
+
+// A settings database that could not be read was kept aside and a new game
+// begun: the player hears of it, and where the old one is.
+void TellOfDamagedSave() {
+  const auto copy = platform::PlayerSettings::TakeDamagedCopy();
+  if (!copy) return;
+  ModalDialogManager* dialogs = ModalDialogManager::Instance();
+  if (!dialogs) {
+    platform::Debug::LogError("Your saved game could not be read: no dialog manager to say so");
+    return;
+  }
+  dialogs->ShowPopup("Your saved game could not be read",
+                     "It is kept as " + copy->filename().string() + " in " + copy->parent_path().string() +
+                         ", and a new game has begun.",
+                     "OK", [] {});
 }
 
 }  // namespace
@@ -73,6 +91,8 @@ platform::Routine GameLoader::StartUp() {
   Guarded("Authenticator init fail. ", [] { Authenticator::Init(); });
   if (GameVersion::ShouldDebug()) platform::Debug::Log("Loading game");
   Guarded("Loading the saved game failed. ", [] { Player::Load(); });
+  Guarded("Checking the graveyard failed. ", [] { Graveyard::AgreeWithSave(Player::GetCharacterData().get()); });
+  Guarded("Telling of the damaged save failed. ", [] { TellOfDamagedSave(); });
   Guarded("The first save failed. ", [] { SaveManager::Save(false); });
   Guarded("Social sign in failed. ", [] { SocialManager::Login(true); });
   int wait = 0;

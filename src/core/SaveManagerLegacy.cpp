@@ -40,6 +40,11 @@ bool SaveManagerLegacy::FileExists(const std::string& filename) {
 
 std::optional<std::string> SaveManagerLegacy::ReadBytes(const std::filesystem::path& path, std::string& error) {
   std::error_code ec;
+  // The data folder's files are the game's own: a link could lead anywhere.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    error = path.string() + " is a symbolic link; it is not followed";
+    return std::nullopt;
+  }
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) {
     error = ec.message();
@@ -49,7 +54,7 @@ std::optional<std::string> SaveManagerLegacy::ReadBytes(const std::filesystem::p
     error = "the file is larger than any save (" + std::to_string(size) + " bytes)";
     return std::nullopt;
   }
-  return platform::ReadFile(path, &error);
+  return platform::ReadFile(path, &error, platform::Links::Refuse);
 }
 
 bool SaveManagerLegacy::Load(const std::string& saveId, const std::string& /*checksum*/) {
@@ -74,29 +79,33 @@ std::optional<SaveManagerLegacy::GameSaveData> SaveManagerLegacy::ReadSaveFile(c
   return record;
 }
 
-bool SaveManagerLegacy::WriteSaveFile(const std::string& filename, std::string_view text) {
+bool SaveManagerLegacy::WriteSaveFile(const std::string& filename, std::string_view text, std::string* error) {
   if (!IsPlainName(filename)) {
     DebugLine("SaveManager.WriteSaveFile not a file name: " + filename);
+    if (error) *error = "not a file name: " + filename;
     return false;
   }
   const std::vector<uint8_t> bytes = platform::nrbf::WriteString(text);
-  std::string error;
+  std::string reason;
   const bool written = platform::WriteFileAtomic(
-      GetFullSaveFilePath(filename), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
-  if (!written) DebugLine("SaveManager.WriteSaveFile " + error);
+      GetFullSaveFilePath(filename), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason);
+  if (!written) DebugLine("SaveManager.WriteSaveFile " + reason);
+  if (!written && error) *error = reason;
   return written;
 }
 
-std::optional<std::string> SaveManagerLegacy::ReadFileContents(const std::string& filename) {
+std::optional<std::string> SaveManagerLegacy::ReadFileContents(const std::string& filename, std::string* error) {
   const auto path = GetFullSaveFilePath(filename);
   if (!IsPlainName(filename)) {
     DebugLine("SaveManager.ReadFileContents " + path.string() + " not a file name");
+    if (error) *error = "not a file name: " + filename;
     return std::nullopt;
   }
-  std::string error;
+  std::string reason;
   std::optional<std::string> text;
-  if (auto bytes = ReadBytes(path, error)) text = platform::nrbf::ReadString(*bytes, &error);
-  if (!text) DebugLine("SaveManager.ReadFileContents " + path.string() + " " + error);
+  if (auto bytes = ReadBytes(path, reason)) text = platform::nrbf::ReadString(*bytes, &reason);
+  if (!text) DebugLine("SaveManager.ReadFileContents " + path.string() + " " + reason);
+  if (!text && error) *error = reason;
   return text;
 }
 

@@ -35,10 +35,11 @@ class SaveManagerLegacy : public LegacySaveReader {
   static std::optional<GameSaveData> ReadSaveFile(const std::filesystem::path& path);
 
   // Replaces the file with the object graph of one string, atomically. False,
-  // logged in debug builds, when it cannot be written.
-  static bool WriteSaveFile(const std::string& filename, std::string_view text);
-  // The string the file holds, or none (logged in debug builds).
-  static std::optional<std::string> ReadFileContents(const std::string& filename);
+  // logged in debug builds and the reason in *error, when it cannot be written.
+  static bool WriteSaveFile(const std::string& filename, std::string_view text, std::string* error = nullptr);
+  // The string the file holds, or none (logged in debug builds, the reason in
+  // *error). A symbolic link is not followed.
+  static std::optional<std::string> ReadFileContents(const std::string& filename, std::string* error = nullptr);
   // Deletes the slot file; false when it exists and could not be deleted.
   static bool ClearSave(const std::string& saveId);
 

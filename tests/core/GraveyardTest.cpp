@@ -186,29 +186,132 @@ TEST_F(GraveyardTest, ABadEntrySpoilsOnlyItselfAndIsKeptAsItWas) {
   EXPECT_EQ(Graveyard().characters.size(), 5u);
 }
 
-TEST_F(GraveyardTest, AFileThatDoesNotReadIsNeverOverwritten) {
+TEST_F(GraveyardTest, AFileThatDoesNotReadIsKeptAsideAndANewOneStarted) {
   Add("Sigrid", 4500);
   const std::string good = FileBytes();
-  const std::vector<std::string> bad = {good.substr(0, good.size() / 2), "garbage that is no object graph",
-                                        std::string(good.size(), '\0')};
+  std::vector<std::string> bad = {good.substr(0, good.size() / 2), "garbage that is no object graph",
+                                  std::string(good.size(), '\0')};
+  for (const std::string text : {"[1, 2]", "\"a text\"", "not json at all"}) {
+    const auto bytes = platform::nrbf::WriteString(text);
+    bad.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
   for (const auto& bytes : bad) {
     ASSERT_TRUE(platform::WriteFileAtomic(dataDir() / "graveyard.sav", bytes));
+    LogRecorder log;
     Graveyard graveyard;
-    EXPECT_TRUE(graveyard.LoadFailed());
+    EXPECT_FALSE(graveyard.LoadFailed());
     EXPECT_TRUE(graveyard.characters.empty());
+    ASSERT_TRUE(graveyard.setAside().has_value());
+    const auto aside = *graveyard.setAside();
+    EXPECT_TRUE(aside.filename().string().starts_with("graveyard.sav.corrupt-")) << aside;
+    EXPECT_EQ(platform::ReadFile(aside).value_or(""), bytes) << "the old lives are kept as they were";
+    EXPECT_TRUE(log.Contains(aside.filename().string()));
+
     const Life life = MakeLife("Ketil", 50000);
-    EXPECT_FALSE(graveyard.AddCharacter(life.character, life.career));
-    EXPECT_EQ(FileBytes(), bytes) << "the lives in the damaged file are not lost by the next death";
+    EXPECT_TRUE(graveyard.AddCharacter(life.character, life.career));
+    const Graveyard after;
+    ASSERT_EQ(after.characters.size(), 1u) << "later deaths are kept";
+    EXPECT_EQ(after.characters.front().characterData->name, "Ketil");
+    std::filesystem::remove(aside);
   }
-  for (const std::string text : {"[1, 2]", "\"a text\"", "not json at all"}) {
-    WriteGraveyardText(text);
-    const std::string bytes = FileBytes();
-    Graveyard graveyard;
-    EXPECT_TRUE(graveyard.LoadFailed()) << text;
-    const Life life = MakeLife("Ketil", 50000);
-    graveyard.AddCharacter(life.character, life.career);
-    EXPECT_EQ(FileBytes(), bytes) << text;
+}
+
+TEST_F(GraveyardTest, AFailingWriteIsAnErrorWithItsReasonAndNeverReportedAsAdded) {
+  Graveyard graveyard;
+  // Something that cannot be replaced by a file now stands where the file goes.
+  std::filesystem::create_directories(dataDir() / "graveyard.sav" / "in the way");
+  LogRecorder log;
+  const Life life = MakeLife("Sigrid", 10);
+  EXPECT_FALSE(graveyard.AddCharacter(life.character, life.career));
+  EXPECT_FALSE(log.Contains("Character added"));
+  bool reasoned = false;
+  for (const auto& line : log.Lines()) {
+    reasoned = reasoned || (line.find("The graveyard could not be written: ") != std::string::npos &&
+                            line.find("graveyard.sav") != std::string::npos);
   }
+  EXPECT_TRUE(reasoned);
+}
+
+TEST_F(GraveyardTest, TheSameLifeAddedAgainReplacesItsEntry) {
+  Add("Sigrid", 100);
+  Add("Ketil", 200);
+  Add("Sigrid", 300);
+  const Graveyard graveyard;
+  ASSERT_EQ(graveyard.characters.size(), 2u);
+  EXPECT_EQ(graveyard.characters[0].characterData->name, "Ketil");
+  EXPECT_EQ(graveyard.characters[1].characterData->name, "Sigrid");
+  EXPECT_EQ(graveyard.characters[1].Glory, 300);
+
+  // Another life: another id, or the same id and name in another clan.
+  Life other = MakeLife("Sigrid", 50);
+  other.character->id = 8;
+  Life otherClan = MakeLife("Sigrid", 60);
+  otherClan.character->clan = Clan::Eagle;
+  Graveyard more;
+  more.AddCharacter(other.character, other.career);
+  more.AddCharacter(otherClan.character, otherClan.career);
+  EXPECT_EQ(Graveyard().characters.size(), 4u);
+}
+
+TEST_F(GraveyardTest, AtStartUpTheLifeTheSaveHoldsAliveLeavesTheGraveyard) {
+  Add("Ketil", 200);
+  Add("Sigrid", 300);
+  const auto unfinished = dataDir() / ".graveyard.sav.tmp-Ab12Cd";
+  ASSERT_TRUE(platform::WriteFileAtomic(unfinished, "half a write"));
+  const auto unrelated = dataDir() / ".settings.tmp-Ab12Cd";
+  ASSERT_TRUE(platform::WriteFileAtomic(unrelated, "not ours"));
+
+  Life living = MakeLife("Sigrid", 0);
+  living.character->isAlive = true;
+  Graveyard::AgreeWithSave(living.character.get());
+  EXPECT_FALSE(std::filesystem::exists(unfinished));
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
+  Graveyard graveyard;
+  ASSERT_EQ(graveyard.characters.size(), 1u);
+  EXPECT_EQ(graveyard.characters[0].characterData->name, "Ketil");
+
+  // A dead character of the save, or none, leaves the graveyard as it is.
+  const std::string before = FileBytes();
+  Life dead = MakeLife("Ketil", 0);
+  Graveyard::AgreeWithSave(dead.character.get());
+  Graveyard::AgreeWithSave(nullptr);
+  EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(GraveyardTest, ADeathCutShortBeforeItsSaveIsNotBuriedTwice) {
+  auto m = StartRun();
+  m.controller->characterData->name = "Thorgils";
+  m.controller->characterData->id = 3;
+  m.controller->characterData->isAlive = true;
+  SaveManager::Save(true);
+  m.player->Die(150);  // the graveyard is written ...
+  // ... and the run ends before the save that follows.
+  Restart();
+  Graveyard::AgreeWithSave(Player::GetCharacterData().get());
+  EXPECT_TRUE(Graveyard().characters.empty()) << "Thorgils lives on in the saved game";
+
+  auto again = Restart();
+  again.player->Die(150);
+  SaveManager::Save(true);
+  again.player->Die(150);  // replayed
+  EXPECT_EQ(Graveyard().characters.size(), 1u);
+}
+
+TEST_F(GraveyardTest, AGraveyardThatIsALinkIsNotFollowed) {
+  const auto elsewhere = dataDir().parent_path() / (dataDir().filename().string() + "-elsewhere.sav");
+  Add("Sigrid", 100);
+  std::filesystem::rename(dataDir() / "graveyard.sav", elsewhere);
+  const std::string target = platform::ReadFile(elsewhere).value_or("");
+  std::filesystem::create_symlink(elsewhere, dataDir() / "graveyard.sav");
+  LogRecorder log;
+  Graveyard graveyard;
+  EXPECT_TRUE(graveyard.characters.empty());
+  EXPECT_TRUE(log.Contains("symbolic link"));
+  const Life life = MakeLife("Ketil", 5);
+  EXPECT_TRUE(graveyard.AddCharacter(life.character, life.career));
+  EXPECT_FALSE(std::filesystem::is_symlink(dataDir() / "graveyard.sav"));
+  EXPECT_EQ(platform::ReadFile(elsewhere).value_or(""), target) << "what the link pointed to is untouched";
+  std::filesystem::remove(elsewhere);
 }
 
 TEST_F(GraveyardTest, NoFileIsAnEmptyGraveyardThatTheFirstDeathStarts) {

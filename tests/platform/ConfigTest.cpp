@@ -16,7 +16,6 @@ using testsupport::TempFolder;
 
 Json ReadJson(const std::filesystem::path& file) { return Json::parse(ReadFile(file).value()); }
 
-bool IsKeyHex(const std::string& value) { return AesKeyFromHex(value).has_value(); }
 
 TEST(ConfigTest, EnvironmentNamesAreUpperSnakeCase) {
   const std::pair<const char*, const char*> cases[] = {
@@ -29,7 +28,7 @@ TEST(ConfigTest, EnvironmentNamesAreUpperSnakeCase) {
   for (const auto& [key, env] : cases) EXPECT_EQ(Config::EnvironmentName(key), env);
 }
 
-TEST(ConfigTest, FirstStartCreatesPrivateFileWithDefaultsAndKeys) {
+TEST(ConfigTest, FirstStartCreatesPrivateFileWithDefaultsAndNoStoreKeys) {
   TempFolder dir;
   const auto file = dir / "conf" / "kelvard" / "config.json";
   const Config config = Config::Load(file);
@@ -44,42 +43,46 @@ TEST(ConfigTest, FirstStartCreatesPrivateFileWithDefaultsAndKeys) {
   EXPECT_EQ(config.Get("supportMail"), "support@kelvard.invalid");
   EXPECT_EQ(config.Get("gameApiBase"), "");
   EXPECT_EQ(config.Get("noSuchKey"), "");
-  EXPECT_TRUE(IsKeyHex(config.Get("storeKey")));
-  EXPECT_TRUE(IsKeyHex(config.Get("storeVerifyKey")));
-  EXPECT_NE(config.Get("storeKey"), config.Get("storeVerifyKey"));
+  // The keys belong to the data folder whose store they wrote, not to this file.
+  EXPECT_EQ(config.Get("storeKey"), "");
+  EXPECT_EQ(config.Get("storeVerifyKey"), "");
 
   const Json saved = ReadJson(file);
   for (const auto& [key, fallback] : Config::Defaults()) EXPECT_TRUE(saved.contains(key)) << key;
-  EXPECT_EQ(saved["storeKey"], config.Get("storeKey"));
+  EXPECT_EQ(saved["storeKey"], "");
 }
 
-TEST(ConfigTest, KeysAreGeneratedOnceAndStableOnReload) {
+TEST(ConfigTest, KeysSetInTheFileAreKeptAndNoneAreAdded) {
   TempFolder dir;
   const auto file = dir / "config.json";
-  const Config first = Config::Load(file);
-  const Config second = Config::Load(file);
-  EXPECT_EQ(first.Get("storeKey"), second.Get("storeKey"));
-  EXPECT_EQ(first.Get("storeVerifyKey"), second.Get("storeVerifyKey"));
-
-  TempFolder other;
-  EXPECT_NE(Config::Load(other / "config.json").Get("storeKey"), first.Get("storeKey"));
-}
-
-TEST(ConfigTest, MissingKeysAreAddedAndOtherValuesKept) {
-  TempFolder dir;
-  const auto file = dir / "config.json";
-  ASSERT_TRUE(WriteFileAtomic(file, R"({"gameApiBase": "https://api.example.test", "storeKey": "", "custom": 5})"));
+  const std::string key = HexEncode(NewAesKey());
+  const std::string text = R"({"gameApiBase": "https://api.example.test", "storeKey": ")" + key +
+                           R"(", "storeVerifyKey": "", "custom": 5})";
+  ASSERT_TRUE(WriteFileAtomic(file, text));
   const Config config = Config::Load(file);
   EXPECT_EQ(config.Get("gameApiBase"), "https://api.example.test");
-  EXPECT_TRUE(IsKeyHex(config.Get("storeKey")));
-  EXPECT_TRUE(IsKeyHex(config.Get("storeVerifyKey")));
+  EXPECT_EQ(config.Get("storeKey"), key);
+  EXPECT_EQ(config.Get("storeVerifyKey"), "");
   EXPECT_EQ(config.Get("custom"), "5");
+  EXPECT_EQ(ReadFile(file), text) << "loading never rewrites the file";
+}
 
-  const Json saved = ReadJson(file);
-  EXPECT_EQ(saved["gameApiBase"], "https://api.example.test");
-  EXPECT_EQ(saved["storeKey"], config.Get("storeKey"));
-  EXPECT_EQ(saved["custom"], 5);
-  EXPECT_EQ(ModeOf(file), 0600u);
+TEST(ConfigTest, ASettingsFileReachedThroughALinkIsRefusedAndLeftAlone) {
+  TempFolder dir;
+  const auto target = dir / "elsewhere.json";
+  ASSERT_TRUE(WriteFileAtomic(target, R"({"supportMail": "a@example.test"})"));
+  ::chmod(target.c_str(), 0644);
+  const auto link = dir / "config.json";
+  std::filesystem::create_symlink(target, link);
+  try {
+    Config::Load(link);
+    ADD_FAILURE() << "loaded through a link";
+  } catch (const ConfigError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("symbolic link"), std::string::npos) << what;
+    EXPECT_NE(what.find("config.json"), std::string::npos) << what;
+  }
+  EXPECT_EQ(ModeOf(target), 0644u) << "the mode of what the link points to is not changed";
 }
 
 TEST(ConfigTest, FileReadableByOthersIsTightened) {

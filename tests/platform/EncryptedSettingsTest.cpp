@@ -205,11 +205,45 @@ TEST_F(EncryptedSettingsTest, PersistsAndDeletesApartFromPlainSettings) {
   EXPECT_FALSE(EncryptedSettings::HasKey("b"));
 }
 
+TEST_F(EncryptedSettingsTest, CheckKeysTellsTheKeysThatWroteTheStoreFromOthers) {
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Empty);
+  ASSERT_TRUE(EncryptedSettings::SetString("GameStateLocal", "{}"));
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Verified);
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"another"}), EncryptedSettings::KeyCheck::Unverified)
+      << "a value under a name the caller does not know is no proof";
+
+  // Another cipher key or another naming key: nothing verifies.
+  EncryptedSettings::SetKeys(NewAesKey(), verifyKey_);
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Unverified);
+  EncryptedSettings::SetKeys(storeKey_, NewAesKey());
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Unverified);
+
+  // With the check value, one damaged value is only that: the keys still verify.
+  EncryptedSettings::SetKeys(storeKey_, verifyKey_);
+  ASSERT_TRUE(EncryptedSettings::WriteKeyCheck());
+  const std::string saveRow = [&] {
+    RawTable table(file_);
+    for (const auto& [name, value] : table.Rows()) {
+      if (name == HexEncode(HmacSha256(verifyKey_, "GameStateLocal"))) return name;
+    }
+    return std::string();
+  }();
+  ASSERT_FALSE(saveRow.empty());
+  RawTable(file_).SetValue(saveRow, "tampered bytes that do not decrypt");
+  EXPECT_FALSE(EncryptedSettings::Verify("GameStateLocal"));
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Verified);
+  EncryptedSettings::SetKeys(NewAesKey(), verifyKey_);
+  EXPECT_EQ(EncryptedSettings::CheckKeys({"GameStateLocal"}), EncryptedSettings::KeyCheck::Unverified);
+}
+
 TEST_F(EncryptedSettingsTest, KeysComeFromTheSettings) {
   EncryptedSettings::UseConfigKeys();
   testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir_.path().string());
   const Config saved = Config::Current();
-  Config::SetCurrent(Config::Load(dir_ / "config.json"));
+  Config withKeys = Config::Load(dir_ / "config.json");
+  withKeys.Set("storeKey", HexEncode(NewAesKey()));
+  withKeys.Set("storeVerifyKey", HexEncode(NewAesKey()));
+  Config::SetCurrent(withKeys);
   ASSERT_TRUE(EncryptedSettings::SetString("fromConfig", "yes"));
   EXPECT_EQ(EncryptedSettings::GetString("fromConfig"), "yes");
 

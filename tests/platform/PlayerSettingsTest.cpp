@@ -173,6 +173,40 @@ TEST_F(PlayerSettingsTest, FileIsPrivateAndLogged) {
   EXPECT_EQ(mode, "wal");
 }
 
+TEST_F(PlayerSettingsTest, TheStoreAndItsLogArePrivateFromTheFirstSession) {
+  PlayerSettings::Close();
+  const mode_t previous = ::umask(022);
+  TempFolder fresh;
+  const auto file = fresh / "settings.db";
+  ASSERT_TRUE(PlayerSettings::Open(file));
+  PlayerSettings::SetInt("x", 1);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const auto part = std::filesystem::path(file.string() + suffix);
+    ASSERT_TRUE(std::filesystem::exists(part)) << part;
+    EXPECT_EQ(ModeOf(part), 0600u) << part;
+  }
+  PlayerSettings::Close();
+  EXPECT_EQ(::umask(previous), 022u) << "the umask of the process is given back";
+  ASSERT_TRUE(PlayerSettings::Open(file_));
+}
+
+TEST_F(PlayerSettingsTest, ADatabaseThatIsALinkIsNotFollowed) {
+  PlayerSettings::SetInt("kept", 1);
+  PlayerSettings::Close();
+  const auto real = dir_ / "real.db";
+  std::filesystem::rename(file_, real);
+  const std::string before = ReadFile(real).value();
+  std::filesystem::create_symlink(real, file_);
+  LogRecord log;
+  EXPECT_FALSE(PlayerSettings::Open(file_));
+  EXPECT_TRUE(log.AnyContains("symbolic link"));
+  EXPECT_EQ(ReadFile(real).value(), before);
+  EXPECT_TRUE(std::filesystem::is_symlink(file_)) << "not moved aside as if damaged";
+  EXPECT_TRUE(CorruptCopies().empty());
+  std::filesystem::remove(file_);
+  ASSERT_TRUE(PlayerSettings::Open(file_));
+}
+
 TEST_F(PlayerSettingsTest, DamagedFileIsKeptAsideAndReplaced) {
   PlayerSettings::Close();
   const std::string garbage(8192, 'Z');
@@ -185,6 +219,9 @@ TEST_F(PlayerSettingsTest, DamagedFileIsKeptAsideAndReplaced) {
   const auto copies = CorruptCopies();
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(ReadFile(copies[0]), garbage);
+  // Handed out once, for the game to tell the player.
+  EXPECT_EQ(PlayerSettings::TakeDamagedCopy(), copies[0]);
+  EXPECT_EQ(PlayerSettings::TakeDamagedCopy(), std::nullopt);
 
   PlayerSettings::SetInt("fresh", 3);
   Reopen();

@@ -98,6 +98,11 @@ bool DesktopBackend::Available(bool allowOffscreen) {
   return ok;
 }
 
+bool DesktopBackend::ShowMessage(const std::string& title, const std::string& text) {
+  if (!DriverNamed() && !HasDisplay()) return false;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 void DesktopBackend::OpenWindow() {
   GlDriverScope driver;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DesktopError(std::string("no video: ") + SDL_GetError());

@@ -64,6 +64,9 @@ class DesktopBackend final : public Backend {
   // (or a driver named in SDL_VIDEODRIVER) and a working GL. With
   // allowOffscreen a machine without a display can still render offscreen.
   static bool Available(bool allowOffscreen = false);
+  // A modal message box with one button, before or without a game window (a
+  // data folder the game will not open). False when none could be shown.
+  static bool ShowMessage(const std::string& title, const std::string& text);
 
   // Throws DesktopError when the window or its context cannot be made.
   explicit DesktopBackend(DesktopOptions options = {});

@@ -42,8 +42,12 @@ std::string ScalarText(const Json& value) {
 }
 
 // A config written by hand may be readable by others; it holds secrets.
+// A link is refused: changing its mode would change the file it points to.
 void TightenPermissions(const std::filesystem::path& file) {
   struct stat info {};
+  if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    throw ConfigError(FileError(file, "is a symbolic link; give the settings file itself"));
+  }
   if (::stat(file.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return;
   if (::chmod(file.c_str(), 0600) == 0) {
     Debug::LogWarning(file.string() + " was readable by other users; its mode is now 0600");
@@ -141,24 +145,6 @@ void Config::Validate(std::string_view key, const std::string& value, const std:
   }
 }
 
-bool Config::GenerateMissingKeys() {
-  bool generated = false;
-  for (auto key : kStoreKeys) {
-    auto it = values_.find(std::string(key));
-    if (it != values_.end() && it->is_string() && !it->get<std::string>().empty()) continue;
-    AesKey bytes{};
-    try {
-      bytes = NewAesKey();
-    } catch (const CryptoError& e) {
-      throw ConfigError(std::string("cannot make the store keys: ") + e.what());
-    }
-    values_[std::string(key)] = HexEncode(bytes);
-    SecureWipe(bytes.data(), bytes.size());
-    generated = true;
-  }
-  return generated;
-}
-
 Config Config::Load(std::optional<std::filesystem::path> file) {
   Config config;
   config.file_ = file ? *file : DefaultFile();
@@ -170,8 +156,9 @@ Config Config::Load(std::optional<std::filesystem::path> file) {
     if (path.has_parent_path()) {
       if (auto problem = Paths::CreatePrivateFolder(path.parent_path())) throw ConfigError(*problem);
     }
+    // No store keys here: a data folder keeps the keys its store was written
+    // with, so losing this file never loses a saved game.
     for (const auto& [key, value] : Defaults()) config.values_[key] = value;
-    config.GenerateMissingKeys();
     config.Save();
   } else {
     std::string error;
@@ -192,7 +179,6 @@ Config Config::Load(std::optional<std::filesystem::path> file) {
       if (IsStoreKey(key) && !it->get<std::string>().empty()) Validate(key, it->get<std::string>(), path);
     }
     TightenPermissions(path);
-    if (config.GenerateMissingKeys()) config.Save();
   }
 
   for (auto key : kStoreKeys) {

@@ -33,9 +33,10 @@ class Config {
   ~Config() = default;
 
   // Reads the file (the default location when none is given). A missing file
-  // is created with the defaults; missing store keys are generated once and
-  // written back. Throws ConfigError with a one-line reason when the file
-  // cannot be read or written, is not a JSON object, or holds a bad value.
+  // is created with the defaults; store keys are not made here (a data folder
+  // keeps its own, see StoreKeys). Throws ConfigError with a one-line reason
+  // when the file cannot be read or written, is a symbolic link, is not a
+  // JSON object, or holds a bad value.
   static Config Load(std::optional<std::filesystem::path> file = std::nullopt);
   // $XDG_CONFIG_HOME/kelvard/config.json, else ~/.config/kelvard/config.json.
   static std::filesystem::path DefaultFile();
@@ -64,7 +65,6 @@ class Config {
 
  private:
   static void Validate(std::string_view key, const std::string& value, const std::filesystem::path& file);
-  bool GenerateMissingKeys();
 
   mutable std::mutex mutex_;
   std::filesystem::path file_;

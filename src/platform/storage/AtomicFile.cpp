@@ -89,10 +89,15 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, 
   return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error) {
-  FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error, Links links) {
+  const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
   if (in.get() < 0) {
-    Fail(error, Reason("cannot read", file, errno));
+    if (noFollow != 0 && errno == ELOOP) {
+      Fail(error, file.string() + " is a symbolic link; it is not followed");
+    } else {
+      Fail(error, Reason("cannot read", file, errno));
+    }
     return std::nullopt;
   }
   struct stat info {};

@@ -15,7 +15,13 @@ namespace platform {
 // why in one line.
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
-// The whole file; nullopt (and the reason in *error) when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr);
+// Whether a read goes through a symbolic link. Files of the user data folder
+// are the game's own and never a link to somewhere else.
+enum class Links { Follow, Refuse };
+
+// The whole file; nullopt (and the reason in *error) when it cannot be read,
+// or, with Links::Refuse, when it is a symbolic link.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr,
+                                    Links links = Links::Follow);
 
 }  // namespace platform

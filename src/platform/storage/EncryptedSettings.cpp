@@ -12,6 +12,10 @@
 namespace platform {
 namespace {
 
+// The store's own value: it verifies exactly when the keys in force wrote the store.
+constexpr std::string_view kKeyCheck = "EncryptedSettings.keyCheck";
+constexpr std::string_view kKeyCheckValue = "these keys wrote this store";
+
 struct StoreKeys {
   AesKey cipher{};
   AesKey naming{};
@@ -169,6 +173,31 @@ std::optional<std::string> EncryptedSettings::GetRaw(std::string_view key) {
   auto blob = StoredBlob(RowName(*keys, key));
   if (!blob) return std::nullopt;
   return Base64Encode(*blob);
+}
+
+EncryptedSettings::KeyCheck EncryptedSettings::CheckKeys(const std::vector<std::string_view>& knownKeys) {
+  int64_t rows = 0;
+  SettingsDatabase::Instance().Run("SELECT count(*) FROM encrypted_settings", {},
+                                   [&](const SettingsDatabase::Statement& s) { rows = s.Int(0); });
+  if (rows == 0) return KeyCheck::Empty;
+  const auto keys = CurrentKeys();
+  if (!keys) return KeyCheck::Unverified;
+  std::vector<std::string_view> names(knownKeys);
+  names.push_back(kKeyCheck);
+  for (const auto name : names) {
+    const auto blob = StoredBlob(RowName(*keys, name));
+    if (!blob) continue;
+    if (auto value = AesGcmDecrypt(keys->cipher, *blob, name)) {
+      SecureWipe(value->data(), value->size());
+      return KeyCheck::Verified;
+    }
+  }
+  return KeyCheck::Unverified;
+}
+
+bool EncryptedSettings::WriteKeyCheck() {
+  if (GetString(kKeyCheck) == kKeyCheckValue) return true;
+  return SetString(kKeyCheck, kKeyCheckValue);
 }
 
 void EncryptedSettings::SetKeys(std::span<const uint8_t, 32> storeKey, std::span<const uint8_t, 32> verifyKey) {

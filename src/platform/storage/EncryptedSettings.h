@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,19 @@ class EncryptedSettings {
   // The stored bytes as Base64, verified or not, to keep a copy of a value
   // that fails verification.
   static std::optional<std::string> GetRaw(std::string_view key);
+
+  // How the stored values stand with the keys in force.
+  enum class KeyCheck {
+    Empty,       // nothing stored: any keys will do
+    Verified,    // the check value or one of the known keys' values verifies
+    Unverified,  // values are stored and none of them verifies: other keys wrote them
+  };
+  // The row names hide the keys, so the caller names the keys it stores
+  // values under; the check value written by WriteKeyCheck counts too.
+  static KeyCheck CheckKeys(const std::vector<std::string_view>& knownKeys);
+  // Stores a value under a key of the store's own, so a later start can tell
+  // keys that wrote the store from a single damaged value. False, logged, on failure.
+  static bool WriteKeyCheck();
 
   static void SetKeys(std::span<const uint8_t, 32> storeKey, std::span<const uint8_t, 32> verifyKey);
   // Back to the keys from the settings.

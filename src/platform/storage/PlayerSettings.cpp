@@ -46,6 +46,8 @@ bool PlayerSettings::Open(const std::filesystem::path& dbFile) { return Db().Ope
 
 void PlayerSettings::Close() { Db().Close(); }
 
+std::optional<std::filesystem::path> PlayerSettings::TakeDamagedCopy() { return Db().TakeDamagedCopy(); }
+
 void PlayerSettings::SetInt(std::string_view key, int value) {
   Store(key, Kind::Int, [&](SettingsDatabase::Statement& s) { s.Bind(3, static_cast<int64_t>(value)); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ class PlayerSettings {
   // Without it, the user data folder's settings.db is opened on first use.
   static bool Open(const std::filesystem::path& dbFile);
   static void Close();
+  // The file a damaged database was last kept as when it was replaced by a
+  // fresh one, handed out once, so that the player can be told.
+  static std::optional<std::filesystem::path> TakeDamagedCopy();
 
   static void SetInt(std::string_view key, int value);
   static int GetInt(std::string_view key, int defaultValue = 0);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -42,6 +43,20 @@ std::string UtcStamp() {
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
   return text;
 }
+
+// Files made while it lives are private from their first byte: the database
+// and, through it, its write-ahead log and shared-memory index, which SQLite
+// creates with the database's own mode.
+class PrivateFileMode {
+ public:
+  PrivateFileMode() : previous_(::umask(077)) {}
+  PrivateFileMode(const PrivateFileMode&) = delete;
+  PrivateFileMode& operator=(const PrivateFileMode&) = delete;
+  ~PrivateFileMode() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
   return std::filesystem::path(file.string() + std::string(suffix));
@@ -114,6 +129,12 @@ void SettingsDatabase::Close() {
   CloseLocked();
 }
 
+void SettingsDatabase::CloseUntouched() {
+  std::lock_guard lock(mutex_);
+  if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  CloseLocked();
+}
+
 std::filesystem::path SettingsDatabase::file() const {
   std::lock_guard lock(mutex_);
   return file_;
@@ -153,13 +174,27 @@ bool SettingsDatabase::OpenLocked(const std::filesystem::path& file) {
 }
 
 SettingsDatabase::OpenResult SettingsDatabase::TryOpen(const std::filesystem::path& file, std::string& problem) {
+  if (file != kInMemory) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      problem = "is a symbolic link; it is not followed";
+      return OpenResult::Failed;
+    }
+  }
+  const PrivateFileMode privateFiles;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  int rc = sqlite3_open_v2(file.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                            nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
     problem = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+  }
+  // SQLite quietly opens a file it may not write read-only; every save would then fail.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    problem = "cannot be written";
+    return OpenResult::Failed;
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -243,6 +278,7 @@ bool SettingsDatabase::MoveAside(const std::filesystem::path& file) {
   std::filesystem::remove(WithSuffix(file, "-shm"), ec);
   Debug::LogError("settings database " + file.string() + " was damaged; kept as " + aside.filename().string() +
                   " and started afresh");
+  damagedCopy_ = aside;
   return true;
 }
 
@@ -307,6 +343,11 @@ bool SettingsDatabase::Run(std::string_view sql, const Binder& bind, const RowRe
     return false;
   }
   return false;
+}
+
+std::optional<std::filesystem::path> SettingsDatabase::TakeDamagedCopy() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(damagedCopy_, std::nullopt);
 }
 
 void SettingsDatabase::Checkpoint() {

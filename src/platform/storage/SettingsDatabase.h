@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,9 @@ class SettingsDatabase {
   bool Open(const std::filesystem::path& file);
   // The next use opens the default file (the user data folder's settings.db).
   void Close();
+  // Closes without folding the write-ahead log into the file, so a store the
+  // game will not use is left byte for byte as it was found.
+  void CloseUntouched();
   // The file in use; empty when closed, ":memory:" when the default could not be opened.
   std::filesystem::path file() const;
 
@@ -65,6 +69,8 @@ class SettingsDatabase {
   bool Run(std::string_view sql, const Binder& bind = {}, const RowReader& onRow = {});
   // Folds the write-ahead log into the main file.
   void Checkpoint();
+  // Where the last damaged file was moved aside to, once; nullopt after that.
+  std::optional<std::filesystem::path> TakeDamagedCopy();
 
  private:
   enum class OpenResult { Ok, Damaged, Failed };
@@ -86,6 +92,7 @@ class SettingsDatabase {
 
   mutable std::mutex mutex_;
   std::filesystem::path file_;
+  std::optional<std::filesystem::path> damagedCopy_;
   std::unique_ptr<sqlite3, ConnectionCloser> db_;
   std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> statements_;
 };
