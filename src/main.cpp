@@ -25,6 +25,7 @@
 #include "platform/os/Dispatcher.h"
 #include "platform/os/OS.h"
 #include "platform/os/Paths.h"
+#include "platform/os/QuitSignals.h"
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
 
@@ -107,10 +108,16 @@ int main(int argc, char** argv) {
     std::printf("Kelvard v%s\n", platform::Application::version().c_str());
     return 0;
   }
+  platform::QuitSignals::Install();
   platform::Trace::SetEnabled(options->trace);
   if (auto reason = OpenUserData(*options)) return Fail(*reason);
 
   platform::Resources::SetRoot(platform::Paths::DataRoot());
+  if (options->scene) {
+    if (auto problem = kelvard::DeveloperOptions::StartSceneProblem(*options->scene)) {
+      return Fail("--scene " + *options->scene + ": " + *problem);
+    }
+  }
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
   platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
   if (options->seed) platform::Random::SeedGameplay(*options->seed);
