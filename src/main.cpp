@@ -30,9 +30,11 @@
 #include "platform/gui/GuiLayer.h"
 #include "platform/os/Config.h"
 #include "platform/os/Dispatcher.h"
+#include "platform/os/FolderLock.h"
 #include "platform/os/OS.h"
 #include "platform/os/Paths.h"
-#include "platform/os/FolderLock.h"
+#include "platform/os/QuitSignals.h"
+#include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/StoreKeys.h"
 
@@ -149,11 +151,17 @@ int main(int argc, char** argv) {
     std::printf("Kelvard v%s\n", platform::Application::version().c_str());
     return 0;
   }
+  platform::QuitSignals::Install();
   platform::Trace::SetEnabled(options->trace);
   platform::FolderLock dataFolderLock;
   if (auto reason = OpenUserData(*options, dataFolderLock)) return Fail(*reason);
 
   platform::Resources::SetRoot(platform::Paths::DataRoot());
+  if (options->scene) {
+    if (auto problem = kelvard::DeveloperOptions::StartSceneProblem(*options->scene)) {
+      return Fail("--scene " + *options->scene + ": " + *problem);
+    }
+  }
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
   platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
   if (options->seed) platform::Random::SeedGameplay(*options->seed);

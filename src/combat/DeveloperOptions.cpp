@@ -3,14 +3,32 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace kelvard {
 
 bool DeveloperOptions::Enabled() { return platform::Debug::isDebugBuild(); }
 
+std::optional<std::string> DeveloperOptions::StartSceneProblem(const std::string& scene) {
+  // Scene names are found regardless of case, as every resource is.
+  const auto same = [&scene](std::string_view name) {
+    return std::equal(scene.begin(), scene.end(), name.begin(), name.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+  };
+  if (same("Splash") || same("GameLoader")) {
+    return "every run starts with Splash and GameLoader; name the scene to go to after them";
+  }
+  if (!platform::SceneManager::SceneExists(scene)) return "no such scene in the game's data";
+  return std::nullopt;
+}
+
 bool DeveloperOptions::StartInScene() {
   if (!startScene || startScene->empty() || !Enabled()) return false;
-  if (!platform::SceneManager::SceneExists(*startScene)) {
-    platform::Debug::LogError("No scene " + *startScene + " to start in");
+  if (auto problem = StartSceneProblem(*startScene)) {
+    platform::Debug::LogError("Not starting in scene " + *startScene + ": " + *problem);
     return false;
   }
   platform::Debug::Log("Starting in scene " + *startScene);

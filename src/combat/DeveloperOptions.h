@@ -15,6 +15,10 @@ class DeveloperOptions {
   static inline bool aiBoth = false;
 
   static bool Enabled();
+  // Why the named scene cannot be started in ("Splash" and "GameLoader" are
+  // where every run starts: starting in them would start the run over and
+  // over), or nullopt when it can. Needs the data root set.
+  static std::optional<std::string> StartSceneProblem(const std::string& scene);
   // True once the loader went to the start scene (the run then no longer resumes the save).
   static bool startedInScene() { return startedInScene_; }
 

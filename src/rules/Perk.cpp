@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cctype>
 #include <string_view>
 #include <utility>
@@ -329,17 +330,24 @@ const std::string& Perk::GetConditionText(Condition condition) {
   return i >= 0 && i < kConditionCount ? texts[static_cast<std::size_t>(i)] : empty;
 }
 
+namespace {
+// The tier with the sign its effect gives it. Widened first: the negation of
+// the lowest int (a catalogue line can hold any number) does not fit an int.
+std::int64_t SignedTier(Perk::EffectType effectType, int tier) {
+  const auto wide = static_cast<std::int64_t>(tier);
+  return effectType == Perk::EffectType::NegativeHealth ? -wide : wide;
+}
+}  // namespace
+
 float Perk::GetEffectStrength(EffectType effectType, Condition condition, int tier) {
-  const int t = effectType == EffectType::NegativeHealth ? -tier : tier;
-  const float typed = GetEffectTypeFactor(effectType) * static_cast<float>(t);
+  const float typed = GetEffectTypeFactor(effectType) * static_cast<float>(SignedTier(effectType, tier));
   return typed * static_cast<float>(GetConditionFactor(condition));
 }
 
 float Perk::GetEffectStrength(const Perk& perk) { return GetEffectStrength(perk.effectType, perk.condition, perk.tier); }
 
 float Perk::GetEffectStrengthNormalized(EffectType effectType, Condition condition, int tier) {
-  const int t = effectType == EffectType::NegativeHealth ? -tier : tier;
-  return static_cast<float>(t * GetConditionFactor(condition));
+  return static_cast<float>(SignedTier(effectType, tier) * GetConditionFactor(condition));
 }
 
 float Perk::GetEffectStrengthNormalized(const Perk& perk) {

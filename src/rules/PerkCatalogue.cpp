@@ -64,7 +64,13 @@ bool PerkCatalogue::ParseFields(const std::vector<std::string>& fields, Perk& ou
     return false;
   }
   if (auto category = text::ParseInt(fields[1])) perk.category = static_cast<Perk::Category>(*category);
-  if (auto tier = text::ParseInt(fields[2])) perk.tier = *tier;
+  if (auto tier = text::ParseInt(fields[2])) {
+    if (*tier < kLowestTier || *tier > kHighestTier) {
+      error = "tier " + fields[2] + " is outside " + std::to_string(kLowestTier) + " to " + std::to_string(kHighestTier);
+      return false;
+    }
+    perk.tier = *tier;
+  }
   perk.name = fields[3];
   perk.effectType = *effect;
   perk.condition = *condition;

@@ -21,6 +21,9 @@ struct PerkCatalogueFault {
 class PerkCatalogue {
  public:
   static constexpr int kFieldCount = 11;
+  // The tiers a perk can have; a line with another is refused.
+  static constexpr int kLowestTier = 1;
+  static constexpr int kHighestTier = 4;
 
   const Perk* Find(const std::string& id) const;
   bool Contains(const std::string& id) const { return Find(id) != nullptr; }

@@ -200,7 +200,9 @@ TEST_F(SaveManagerTest, AValueFailingVerificationIsKeptAsideAndReplaced) {
 }
 
 TEST_F(SaveManagerTest, AVerifiedTextThatIsNoSavedGameIsKeptAsideToo) {
-  const std::string cases[] = {"{\"guid\": tru", R"({"careerData":{"money":"plenty"}})", "[]"};
+  const std::string cases[] = {"{\"guid\": tru", R"({"careerData":{"money":"plenty"}})", "[]",
+                               R"({"careerData":{"defeatedReligions":[88888888888888888888]}})",
+                               "{\"guid\":\"g\",\"x\":" + std::string(100, '[') + std::string(100, ']') + "}"};
   for (const auto& text : cases) {
     platform::EncryptedSettings::SetString(SaveManager::saveKeyLocal, text);
     const std::string raw = Raw();
@@ -214,7 +216,7 @@ TEST_F(SaveManagerTest, AVerifiedTextThatIsNoSavedGameIsKeptAsideToo) {
     for (const auto& file : BackupFiles()) kept = kept || platform::ReadFile(file).value_or("") == raw;
     EXPECT_TRUE(kept) << text;
   }
-  EXPECT_EQ(BackupFiles().size(), 3u) << "no backup overwrites another";
+  EXPECT_EQ(BackupFiles().size(), std::size(cases)) << "no backup overwrites another";
 }
 
 TEST_F(SaveManagerTest, WithoutAnEncryptedValueThePlainStoreIsRead) {

@@ -131,5 +131,29 @@ TEST(AtomicFileTest, ReadFileReportsMissingAndFolders) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(AtomicFileTest, OnlyRegularFilesAreReadAndAFifoNeverBlocks) {
+  TempFolder dir;
+  const auto fifo = dir / "config.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No writer ever comes: a blocking open would wait here for good.
+  std::string error;
+  EXPECT_FALSE(ReadFile(fifo, &error).has_value());
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_FALSE(ReadFile("/dev/zero", &error).has_value());
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(AtomicFileTest, AFileLargerThanTheLimitIsRefused) {
+  TempFolder dir;
+  const auto file = dir / "big.json";
+  ASSERT_TRUE(WriteFileAtomic(file, std::string(4096, 'x')));
+  EXPECT_EQ(ReadFileAtMost(file, 4096), std::string(4096, 'x'));
+  std::string error;
+  EXPECT_FALSE(ReadFileAtMost(file, 4095, &error).has_value());
+  EXPECT_NE(error.find("larger than 4095 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("big.json"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace platform

@@ -70,6 +70,26 @@ TEST_F(ValidateContentTest, BadCatalogueLineFailsWithFileAndLine) {
   EXPECT_NE(run.output.find("unknown text token \"[She]\""), std::string::npos) << run.output;
 }
 
+TEST_F(ValidateContentTest, NumbersBeyondTheirRangeAndDeepValuesFailWithFileAndKey) {
+  TempDir dir;
+  CopyShipped(dir.path());
+  std::ofstream(dir.path() / "Perks" / "zz_typed.txt") << "// mistyped\n"
+                                                       << "lowest|5|-2147483648|Low|NegativeHealth|Always|||Ow.|0|1.0\n";
+  std::ofstream(dir.path() / "GuiSkins" / "zz_padding.json") << R"({"label": {"padding": 88e8}})";
+  std::ofstream(dir.path() / "GuiSkins" / "zz_deep.json")
+      << R"({"label": {"alignment": )" << std::string(20000, '[') << std::string(20000, ']') << "}}";
+  const ToolRun run = Validate(dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Perks/zz_typed.txt:2: tier -2147483648 is outside 1 to 4"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("GuiSkins/zz_padding.json: style \"label\": \"padding\": number out of range"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("GuiSkins/zz_deep.json: not valid JSON: nested deeper than 64 levels at byte 86"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST_F(ValidateContentTest, MissingNamedPerkAndBrokenItemRecordFail) {
   TempDir dir;
   CopyShipped(dir.path());

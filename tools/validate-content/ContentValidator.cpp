@@ -110,9 +110,6 @@ void ContentValidator::CheckPerks() {
       const auto fields = text::Split(line, "|", false);
       if (fields.size() < static_cast<std::size_t>(PerkCatalogue::kFieldCount)) continue;
       const std::string where = std::to_string(lineNumber);
-      if (const auto tier = text::ParseInt(fields[2]); tier && (*tier < 1 || *tier > 4)) {
-        Fault(file, where, "tier " + fields[2] + " is outside 1 to 4");
-      }
       if (const auto cost = text::ParseInt(fields[9]); cost && *cost < 0) {
         Fault(file, where, "negative epic cost " + fields[9]);
       }

@@ -1,5 +1,7 @@
 #include "platform/engine/CommandLine.h"
 
+#include "platform/engine/Log.h"
+
 #include <charconv>
 
 namespace platform {
@@ -15,17 +17,31 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
+  return Parse(args, error, Debug::isDebugBuild());
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string* error,
+                                              bool developerBuild) {
   CommandLine cl;
-  auto fail = [&](std::string reason) -> std::optional<CommandLine> {
-    if (error) *error = std::move(reason);
+  std::string reason;
+  auto fail = [&](std::string why) -> std::optional<CommandLine> {
+    if (error) *error = std::move(why);
     return std::nullopt;
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // The option's value, or nullptr (and why in reason) when none follows.
+    // Another option is never taken as a value: "--data-dir --headless"
+    // means a folder was forgotten, not a folder named "--headless".
     auto value = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return nullptr;
-      (void)what;
-      return &args[++i];
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        reason = a + " needs " + what;
+      } else if (args[i + 1].rfind("--", 0) == 0) {
+        reason = a + " needs " + what + ", not the option " + args[i + 1];
+      } else {
+        return &args[++i];
+      }
+      return nullptr;
     };
     if (a == "--help" || a == "-h") {
       cl.help = true;
@@ -35,33 +51,37 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.headless = true;
     } else if (a == "--trace") {
       cl.trace = true;
+    } else if ((a == "--ai-both" || a == "--scene" || a == "--seed") && !developerBuild) {
+      return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
       cl.aiBoth = true;
     } else if (a == "--frames") {
-      const std::string* v = value("N");
+      const std::string* v = value("a number of frames");
+      if (!v) return fail(reason);
       int n = 0;
-      if (!v || !ParseNumber(*v, n) || n < 0) return fail("--frames needs a whole number of frames (0 or more)");
+      if (!ParseNumber(*v, n) || n < 1) return fail("--frames needs a whole number of frames, 1 or more (not " + *v + ")");
       cl.frames = n;
     } else if (a == "--seed") {
-      const std::string* v = value("N");
+      const std::string* v = value("a number");
+      if (!v) return fail(reason);
       std::uint64_t n = 0;
-      if (!v || !ParseNumber(*v, n)) return fail("--seed needs a whole number");
+      if (!ParseNumber(*v, n)) return fail("--seed needs a whole number, 0 or more (not " + *v + ")");
       cl.seed = n;
     } else if (a == "--data-dir") {
-      const std::string* v = value("DIR");
-      if (!v) return fail("--data-dir needs a folder");
+      const std::string* v = value("a folder");
+      if (!v) return fail(reason);
       cl.dataDir = *v;
     } else if (a == "--config") {
-      const std::string* v = value("FILE");
-      if (!v) return fail("--config needs a file");
+      const std::string* v = value("a file");
+      if (!v) return fail(reason);
       cl.configFile = *v;
     } else if (a == "--scene") {
-      const std::string* v = value("NAME");
-      if (!v) return fail("--scene needs a scene name");
+      const std::string* v = value("a scene name");
+      if (!v) return fail(reason);
       cl.scene = *v;
     } else if (a == "--screenshot") {
-      const std::string* v = value("FILE");
-      if (!v) return fail("--screenshot needs a file");
+      const std::string* v = value("a file");
+      if (!v) return fail(reason);
       cl.screenshot = *v;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
@@ -77,7 +97,7 @@ std::string CommandLine::Usage() {
          "  --headless          run without a window (also chosen when there is no display)\n"
          "  --data-dir DIR      keep the saved game and settings in DIR\n"
          "  --config FILE       read the settings of the installation from FILE\n"
-         "  --frames N          quit after N frames\n"
+         "  --frames N          quit after N frames (1 or more)\n"
          "  --trace             print scene loads, dialogs, the busy spinner and fight ends\n"
          "  --screenshot FILE   with --frames N: write the last frame as PNG (desktop)\n"
          "Developer options (debug builds):\n"

@@ -21,8 +21,12 @@ struct CommandLine {
   std::optional<std::string> screenshot;
   std::optional<std::uint64_t> seed;
 
-  // nullopt and a one-line reason in *error for a bad option.
+  // nullopt and a one-line reason in *error for a bad option. The developer
+  // options (--scene, --ai-both, --seed) are refused unless developerBuild;
+  // without it, they are allowed in debug builds only.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string* error);
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string* error,
+                                          bool developerBuild);
   static std::string Usage();
 };
 

@@ -36,13 +36,25 @@ void SceneFields::Get(std::string_view key, bool& out) const {
   }
 }
 
-void SceneFields::Get(std::string_view key, int& out) const {
-  if (const Json* v = Find(key); v && v->is_number()) out = static_cast<int>(v->get<double>());
+namespace {
+// A number that does not fit the field leaves it as it was, as a value of
+// the wrong kind does.
+template <class T>
+void GetNumber(const Json* v, T& out) {
+  if (!v || !v->is_number()) return;
+  T value{};
+  try {
+    json::ReadValue(*v, value);
+  } catch (const JsonError&) {
+    return;
+  }
+  out = value;
 }
+}  // namespace
 
-void SceneFields::Get(std::string_view key, float& out) const {
-  if (const Json* v = Find(key); v && v->is_number()) out = v->get<float>();
-}
+void SceneFields::Get(std::string_view key, int& out) const { GetNumber(Find(key), out); }
+
+void SceneFields::Get(std::string_view key, float& out) const { GetNumber(Find(key), out); }
 
 void SceneFields::Get(std::string_view key, std::string& out) const {
   if (const Json* v = Find(key); v && v->is_string()) out = v->get<std::string>();

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Trace.h"
+#include "platform/os/QuitSignals.h"
 
 namespace platform {
 namespace {
@@ -472,7 +473,9 @@ void Engine::RunFrame() {
 
 int Engine::Run(int maxFrames) {
   int frames = 0;
-  while (!quitRequested_ && !(backend_ && backend_->CloseRequested()) && (maxFrames <= 0 || frames < maxFrames)) {
+  // A quit signal (Ctrl-C, a service stop) ends the run as a closed window does.
+  while (!quitRequested_ && !QuitSignals::Received() && !(backend_ && backend_->CloseRequested()) &&
+         (maxFrames <= 0 || frames < maxFrames)) {
     RunFrame();
     ++frames;
   }

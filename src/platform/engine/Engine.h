@@ -56,7 +56,8 @@ class Engine {
   // calls; animation; LateUpdate; render and GUI pass; end of frame
   // (end-of-frame routines, destroys).
   void RunFrame();
-  // Runs frames until Quit, the backend closes, or maxFrames (0: no limit).
+  // Runs frames until Quit, a quit signal (QuitSignals), the backend closes,
+  // or maxFrames (0: no limit).
   // The caller then ends the run (NotifyPause, NotifyQuit).
   int Run(int maxFrames);
 

@@ -111,7 +111,7 @@ std::optional<Json> Resources::LoadJson(std::string_view path) {
   if (!text) return std::nullopt;
   std::string error;
   auto parsed = json::TryParse(*text, &error);
-  if (!parsed) Debug::LogError("Resource '" + std::string(path) + "' is not valid JSON");
+  if (!parsed) Debug::LogError("Resource '" + std::string(path) + "' is not valid JSON: " + error);
   return parsed;
 }
 

@@ -13,9 +13,11 @@ bool Trace::Enabled() { return gTraceEnabled; }
 
 void Trace::Line(std::string_view line) {
   if (!gTraceEnabled) return;
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                       std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+  // Nobody reads the trace any more (the pipe was closed, the disk is full):
+  // the channel stops and the game goes on, saves and all.
+  if (!written) gTraceEnabled = false;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
@@ -95,7 +96,11 @@ Color ReadColor(const Json& v, const char* key) {
     std::array<float*, 4> parts{&c.r, &c.g, &c.b, &c.a};
     for (std::size_t k = 0; k < v.size(); ++k) {
       if (!v[k].is_number()) throw JsonError(std::string("\"") + key + "\": colour parts must be numbers");
-      *parts[k] = v[k].get<float>();
+      try {
+        json::ReadValue(v[k], *parts[k]);
+      } catch (const JsonError& e) {
+        throw JsonError(std::string("\"") + key + "\": " + e.what());
+      }
     }
     return c;
   }
@@ -124,28 +129,42 @@ constexpr std::array<const char*, 4> kFontStyleNames{"Normal", "Bold", "Italic",
 template <class E, std::size_t N>
 E ReadNamedEnum(const Json& v, const std::array<const char*, N>& names, const char* key) {
   if (v.is_number_integer()) {
-    const int i = v.get<int>();
-    if (i >= 0 && i < static_cast<int>(N)) return static_cast<E>(i);
+    // Compared as the widest integer: a number beyond int is no name either.
+    const bool known = v.is_number_unsigned() ? v.get<std::uint64_t>() < N
+                                              : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < static_cast<std::int64_t>(N);
+    if (known) return static_cast<E>(v.get<std::int64_t>());
   } else if (v.is_string()) {
     const std::string s = v.get<std::string>();
     for (std::size_t i = 0; i < N; ++i) {
       if (s == names[i]) return static_cast<E>(i);
     }
   }
-  throw JsonError(std::string("\"") + key + "\": unknown value " + v.dump());
+  // Described, not dumped: the value may be a list nested thousands deep.
+  throw JsonError(std::string("\"") + key + "\": unknown value " + json::Describe(v));
+}
+
+// One side of a padding: a whole number of pixels that fits an int.
+int ReadPaddingPart(const Json& v) {
+  int part = 0;
+  try {
+    json::ReadValue(v, part);
+  } catch (const JsonError& e) {
+    throw JsonError(std::string("\"padding\": ") + e.what());
+  }
+  return part;
 }
 
 RectOffset ReadPadding(const Json& v) {
   RectOffset p;
   if (v.is_number()) {
-    const int all = v.get<int>();
+    const int all = ReadPaddingPart(v);
     return {all, all, all, all};
   }
   if (v.is_array() && v.size() == 4) {
     for (const auto& part : v) {
       if (!part.is_number()) throw JsonError("\"padding\": parts must be numbers");
     }
-    return {v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v[3].get<int>()};
+    return {ReadPaddingPart(v[0]), ReadPaddingPart(v[1]), ReadPaddingPart(v[2]), ReadPaddingPart(v[3])};
   }
   if (v.is_object()) {
     json::Read(v, "left", p.left);

@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::string_view kStoreKeys[] = {"storeKey", "storeVerifyKey"};
 
+// A config is a dozen short texts. Anything near these limits is not one and
+// is refused before it costs memory (a file of gigabytes, /dev/zero) or stack
+// (thousands of nested brackets, which saving the generated keys would walk).
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+constexpr int kMaxDepth = 16;
+
 bool IsStoreKey(std::string_view key) {
   for (auto k : kStoreKeys)
     if (k == key) return true;
@@ -162,14 +168,14 @@ Config Config::Load(std::optional<std::filesystem::path> file) {
     config.Save();
   } else {
     std::string error;
-    auto text = ReadFile(path, &error);
+    auto text = ReadFileAtMost(path, kMaxFileBytes, &error);
     if (!text) throw ConfigError(error);
-    try {
-      config.values_ = Json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-      // The parser's own message quotes the text near the fault, which may be a secret.
-      throw ConfigError(FileError(path, "not valid JSON (at byte " + std::to_string(e.byte) + ")"));
-    }
+    // Any fault the parser finds (bad syntax, too deep, a number out of range)
+    // is named by its byte, never by the text there, which may be a secret.
+    auto parsed = json::TryParse(*text, &error, {kMaxFileBytes, kMaxDepth});
+    SecureWipe(text->data(), text->size());
+    if (!parsed) throw ConfigError(FileError(path, "not valid JSON: " + error));
+    config.values_ = std::move(*parsed);
     if (!config.values_.is_object()) throw ConfigError(FileError(path, "expected a JSON object"));
 
     for (const auto& [key, fallback] : Defaults()) {

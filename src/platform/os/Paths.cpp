@@ -20,7 +20,6 @@ struct PathState {
   std::mutex mutex;
   std::filesystem::path dataDir;
   std::filesystem::path dataRoot;
-  std::filesystem::path reportedDataDir;  // last folder whose failure was logged
 };
 
 PathState& State() {
@@ -82,13 +81,9 @@ std::filesystem::path Paths::DataDir() {
     std::lock_guard lock(s.mutex);
     dir = s.dataDir.empty() ? DefaultDataDir() : s.dataDir;
   }
-  if (auto problem = CreatePrivateFolder(dir)) {
-    std::lock_guard lock(s.mutex);
-    if (s.reportedDataDir != dir) {
-      s.reportedDataDir = dir;
-      Debug::LogError(*problem);
-    }
-  }
+  // Made on demand; a folder that cannot be made is reported once, by the
+  // start-up's EnsureUsable (which refuses it), not here as well.
+  (void)CreatePrivateFolder(dir);
   return dir;
 }
 

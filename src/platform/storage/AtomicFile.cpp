@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -90,36 +91,45 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, 
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error, Links links) {
-  const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
-  FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
-  if (in.get() < 0) {
-    if (noFollow != 0 && errno == ELOOP) {
-      Fail(error, file.string() + " is a symbolic link; it is not followed");
-    } else {
-      Fail(error, Reason("cannot read", file, errno));
-    }
+  return ReadFileAtMost(file, kMaxReadBytes, error, links);
+}
+
+std::optional<std::string> ReadFileAtMost(const std::filesystem::path& file, std::size_t maxBytes, std::string* error,
+                                          Links links) {
+  auto fail = [&](std::string reason) -> std::optional<std::string> {
+    Fail(error, std::move(reason));
     return std::nullopt;
+  };
+  // Not blocking, so a FIFO in the file's place opens at once and is refused
+  // below instead of waiting for a writer that never comes.
+  const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow));
+  if (in.get() < 0) {
+    if (noFollow != 0 && errno == ELOOP) return fail(file.string() + " is a symbolic link; it is not followed");
+    return fail(Reason("cannot read", file, errno));
   }
   struct stat info {};
-  if (::fstat(in.get(), &info) != 0) {
-    Fail(error, Reason("cannot read", file, errno));
-    return std::nullopt;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    Fail(error, Reason("cannot read", file, EISDIR));
-    return std::nullopt;
-  }
+  if (::fstat(in.get(), &info) != 0) return fail(Reason("cannot read", file, errno));
+  if (S_ISDIR(info.st_mode)) return fail(Reason("cannot read", file, EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail("cannot read " + file.string() + ": not a regular file");
+  const auto tooLarge = [&] {
+    return fail("cannot read " + file.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+  // Reads of a regular file never block; the flag only mattered for the open.
+  ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
   std::string data;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
+  if (info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(error, Reason("cannot read", file, errno));
-      return std::nullopt;
+      return fail(Reason("cannot read", file, errno));
     }
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<size_t>(n) > maxBytes - data.size()) return tooLarge();
     data.append(buffer, static_cast<size_t>(n));
   }
   return data;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,9 +20,18 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, 
 // are the game's own and never a link to somewhere else.
 enum class Links { Follow, Refuse };
 
+// The most a file read from outside the game's data may hold unless the
+// caller says less: what any save, graveyard or cloud copy can reach, with room.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{32} * 1024 * 1024;
+
 // The whole file; nullopt (and the reason in *error) when it cannot be read,
-// or, with Links::Refuse, when it is a symbolic link.
+// or, with Links::Refuse, when it is a symbolic link. Only regular files are
+// read: a FIFO, a device such as /dev/zero or a socket is refused without
+// waiting on it, and so is a file of more than kMaxReadBytes.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr,
                                     Links links = Links::Follow);
+// The same with a limit of the caller's.
+std::optional<std::string> ReadFileAtMost(const std::filesystem::path& file, std::size_t maxBytes,
+                                          std::string* error = nullptr, Links links = Links::Follow);
 
 }  // namespace platform
