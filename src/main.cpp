@@ -106,6 +106,19 @@ std::optional<std::string> OpenUserData(const platform::CommandLine& options, pl
   return std::nullopt;
 }
 
+bool UnpacedSwitch() {
+  const char* unpaced = std::getenv("KELVARD_UNPACED");
+  return unpaced && *unpaced == '1';
+}
+
+// A headless run that is not counting frames keeps to the game's frame rate
+// instead of spinning a core, and tells the player once that it has no window.
+void PaceHeadlessRun(platform::HeadlessBackend& headless, int frames) {
+  if (frames > 0) return;
+  std::fputs("Kelvard is running without a window; press Ctrl+C to stop it.\n", stderr);
+  if (platform::HeadlessBackend::ShouldPace(frames, UnpacedSwitch())) headless.SetPacing(platform::FramePacer{});
+}
+
 #ifdef KELVARD_HAVE_DESKTOP
 // A window when there is a display (or, for a screenshot, the offscreen
 // driver); none, and so the headless run, otherwise.
@@ -115,7 +128,7 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
   platform::DesktopOptions desktopOptions;
   desktopOptions.allowOffscreen = shot;
   // Frames as fast as they render (tests and recordings), not at the game's frame rate.
-  if (const char* unpaced = std::getenv("KELVARD_UNPACED"); unpaced && *unpaced == '1') desktopOptions.pacing = false;
+  if (UnpacedSwitch()) desktopOptions.pacing = false;
   // A seeded run counts time exactly as the headless one does, so both play the same duel.
   if (options.seed || shot) desktopOptions.fixedStep = headlessStep;
   std::unique_ptr<platform::DesktopBackend> desktop;
@@ -181,6 +194,7 @@ int main(int argc, char** argv) {
 #else
   if (options->screenshot) return Fail("--screenshot needs the desktop build");
 #endif
+  if (engine.backend() == &headless) PaceHeadlessRun(headless, options->frames);
   platform::GuiLayer::Install(engine);
   engine.AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 

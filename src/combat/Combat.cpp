@@ -189,11 +189,14 @@ void Combat::SetUp() {
   }
   if (warriorTwo) woundTokenTwo_ = warriorTwo->OnWound.Add([this] { OnWoundOpponent(); });
 
+  // "Help" waits just above the place where "Fight" comes to rest (0.85 H), so
+  // both buttons sit together over the sand instead of one floating in the sky;
+  // a veteran gets the smaller one.
   const auto total = Player::Instance() ? Player::Instance()->totalStats : nullptr;
   if (total && total->totalGlory > 10000) {
-    tipsButtonPos = {W() * 0.5f - H() * 0.08f, H() * 0.155f, H() * 0.16f, H() * 0.04f};
+    tipsButtonPos = {W() * 0.5f - H() * 0.08f, H() * 0.79f, H() * 0.16f, H() * 0.04f};
   } else {
-    tipsButtonPos = {W() * 0.5f - H() * 0.1f, H() * 0.33f, H() * 0.2f, H() * 0.06f};
+    tipsButtonPos = {W() * 0.5f - H() * 0.1f, H() * 0.77f, H() * 0.2f, H() * 0.06f};
   }
   setUpDone_ = true;
 }

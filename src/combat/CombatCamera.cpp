@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
+#include <limits>
 
 #include "combat/Combat.h"
 #include "combat/Warrior.h"
@@ -10,6 +12,9 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace kelvard {
 
@@ -114,14 +119,92 @@ void CombatCamera::Step() {
   }
   if (Game::IsPaused()) return;
   if (warriorOne && warriorTwo) {
+    if (!floorHeight_) {
+      floorHeight_ = std::max(warriorOne->transform().position().y, warriorTwo->transform().position().y);
+    }
     if (Combat::state == Gamestate::Intro) {
       IntroStep();
     } else if (Combat::state == Gamestate::Play) {
       FollowStep();
     }
   }
-  transform().SetPosition(transform().position() + (shakePos - lastShakePos));
+  // The clamp comes last so it also holds for the shake and for the drift the
+  // fight controller gives the camera after the fight.
+  transform().SetPosition(KeepInView(transform().position() + (shakePos - lastShakePos)));
   lastShakePos = shakePos;
+}
+
+Vector3 CombatCamera::ClampOutside(Vector3 position, float groundHeight, std::span<const FighterBounds> fighters) {
+  Vector3 p = position;
+  p.y = std::max(p.y, groundHeight + kGroundClearance);
+  const auto top = [](const FighterBounds& body) { return body.feet.y + body.height + kFighterClearance; };
+  // How far the camera is from the body's axis, when it is inside the body.
+  const auto inside = [&](const FighterBounds& body) -> std::optional<float> {
+    if (p.y >= top(body) || p.y <= body.feet.y - kFighterClearance) return std::nullopt;
+    const float distance = platform::Vector2{p.x - body.feet.x, p.z - body.feet.z}.magnitude();
+    if (distance >= body.radius + kFighterClearance) return std::nullopt;
+    return distance;
+  };
+  for (const FighterBounds& body : fighters) {
+    const std::optional<float> distance = inside(body);
+    if (!distance) continue;
+    const float radius = body.radius + kFighterClearance;
+    // Out over the head when that is the shorter way, never down into the ground.
+    if (top(body) - p.y < radius - *distance) {
+      p.y = top(body);
+      continue;
+    }
+    const Vector3 away{p.x - body.feet.x, 0.0f, p.z - body.feet.z};
+    const Vector3 side = *distance > 1e-4f ? away / *distance : Vector3::right();
+    p.x = body.feet.x + side.x * radius;
+    p.z = body.feet.z + side.z * radius;
+  }
+  // Out of one body sideways can be into the other one standing close by;
+  // over their heads is outside both. Each lift leaves one body for good.
+  for (std::size_t lift = 0; lift < fighters.size(); ++lift) {
+    const auto holding = std::ranges::find_if(fighters, [&](const FighterBounds& body) { return inside(body).has_value(); });
+    if (holding == fighters.end()) break;
+    p.y = top(*holding);
+  }
+  return p;
+}
+
+CombatCamera::FighterBounds CombatCamera::BoundsOf(const Warrior& fighter) const {
+  const platform::Transform& t = fighter.transform();
+  FighterBounds bounds{t.position(), 0.5f, 2.0f};
+  if (const platform::CharacterController* body = fighter.characterController.get()) {
+    bounds.radius = body->radius;
+    bounds.height = std::max(body->height, 2.0f * body->radius);
+    bounds.feet = t.position() + body->center - Vector3::up() * (bounds.height * 0.5f);
+  }
+  return bounds;
+}
+
+float CombatCamera::GroundHeightAt(Vector3 position) const {
+  const float floor = floorHeight_.value_or(-std::numeric_limits<float>::infinity());
+  // From just above the camera, or above the floor when the camera has sunk
+  // below it, so a roof or a branch high over the camera is not taken for the ground.
+  const Vector3 origin{position.x, std::max(position.y, floor) + kGroundClearance, position.z};
+  for (const platform::RaycastHit& hit :
+       platform::Physics::RaycastAll(origin, -Vector3::up(), platform::Physics::kInfinity,
+                                     platform::Physics::kDefaultRaycastLayers, platform::QueryTriggerInteraction::Ignore)) {
+    const platform::Transform* hitObject = hit.collider ? &hit.collider->transform() : nullptr;
+    const auto isFighter = [&](const platform::Ref<Warrior>& fighter) {
+      return fighter && hitObject && hitObject->IsChildOf(fighter->transform());
+    };
+    if (isFighter(warriorOne) || isFighter(warriorTwo)) continue;
+    return hit.point.y;
+  }
+  return floor;
+}
+
+Vector3 CombatCamera::KeepInView(Vector3 position) const {
+  std::array<FighterBounds, 2> bodies;
+  std::size_t count = 0;
+  for (const platform::Ref<Warrior>* fighter : {&warriorOne, &warriorTwo}) {
+    if (*fighter) bodies[count++] = BoundsOf(**fighter);
+  }
+  return ClampOutside(position, GroundHeightAt(position), std::span<const FighterBounds>(bodies.data(), count));
 }
 
 void CombatCamera::FollowStep() {
@@ -141,7 +224,7 @@ void CombatCamera::FollowStep() {
   targetPos = {focusPos.x + r1.x * zoom - swayPos.x, focusPos.y + std::min(baseDistance.y, zoom),
                focusPos.z + r1.z * zoom - swayPos.z};
   platform::Transform& self = transform();
-  self.SetPosition(Vector3::MoveTowards(self.position(), targetPos, moveSpeed * dt));
+  self.SetPosition(KeepInView(Vector3::MoveTowards(self.position(), targetPos, moveSpeed * dt)));
   const Vector3 look = focusPos + shakePos - lastShakePos;
   if ((look - self.position()).sqrMagnitude() > 1e-8f) {
     self.SetRotation(platform::Quaternion::LookRotation(look - self.position(), up));
@@ -185,6 +268,7 @@ void CombatCamera::IntroStep() {
     return;
   }
   platform::Transform& self = transform();
+  position = KeepInView(position);
   self.SetPosition(position);
   if ((look - position).sqrMagnitude() > 1e-8f) self.SetRotation(platform::Quaternion::LookRotation(look - position, u));
 }

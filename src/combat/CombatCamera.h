@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <span>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -14,6 +17,18 @@ class Warrior;
 // defence breaks.
 class CombatCamera : public platform::Component {
  public:
+  // The space a fighter's body takes: an upright cylinder from its feet.
+  struct FighterBounds {
+    platform::Vector3 feet;
+    float radius = 0.0f;
+    float height = 0.0f;
+  };
+  // How close the camera may come to the ground and to a fighter's body: more
+  // than the near clip plane and the shake, so neither shows the inside of the
+  // sand or of a fighter.
+  static constexpr float kGroundClearance = 0.6f;
+  static constexpr float kFighterClearance = 0.6f;
+
   static constexpr float moveSpeed = 12.0f;
   static constexpr float shakeReduction = 1.25f;
   static constexpr float kIntroLoop = 24.0f;
@@ -47,6 +62,15 @@ class CombatCamera : public platform::Component {
   void FollowStep();
   void IntroStep();
   void Step();
+  // The nearest point to position that is kGroundClearance above groundHeight
+  // and kFighterClearance outside every fighter's body.
+  static platform::Vector3 ClampOutside(platform::Vector3 position, float groundHeight,
+                                        std::span<const FighterBounds> fighters);
+  // ClampOutside with the ground under position and the two fighters' bodies.
+  platform::Vector3 KeepInView(platform::Vector3 position) const;
+  // The ground's height under position; the arena floor's height where the
+  // ground has an edge and nothing lies below.
+  float GroundHeightAt(platform::Vector3 position) const;
 
   ~CombatCamera() override;
 
@@ -60,6 +84,10 @@ class CombatCamera : public platform::Component {
 
  private:
   void Unfollow();
+  FighterBounds BoundsOf(const Warrior& fighter) const;
+
+  // The floor the fighters stood on when the camera first saw them.
+  std::optional<float> floorHeight_;
 
   int initToken_ = 0;
   int hitTokenOne_ = 0;

@@ -218,7 +218,24 @@ TEST_F(CombatWriteBackTest, TheHelpButtonIsSmallerForAVeteran) {
   const float h = static_cast<float>(platform::Screen::height);
   EXPECT_FLOAT_EQ(large, 0.2f * h);
   EXPECT_FLOAT_EQ(small, 0.16f * h);
-  EXPECT_FLOAT_EQ(Fight()->tipsButtonPos.y, 0.155f * h);
+}
+
+TEST_F(CombatWriteBackTest, TheHelpButtonSitsOnScreenJustAboveWhereFightComesToRest) {
+  managers_ = StartGame();
+  const float w = static_cast<float>(platform::Screen::width);
+  const float h = static_cast<float>(platform::Screen::height);
+  for (const int glory : {0, 10001}) {
+    SCOPED_TRACE(glory);
+    managers_.player->totalStats->totalGlory = glory;
+    EnterArena();
+    const platform::Rect help = Fight()->tipsButtonPos;
+    EXPECT_GE(help.x, 0.0f);
+    EXPECT_LE(help.x + help.width, w);
+    EXPECT_NEAR(help.x + help.width * 0.5f, w * 0.5f, 0.5f) << "centred like Fight";
+    // Over the ground in the lower half, not up in the sky, and clear of the resting "Fight" button.
+    EXPECT_GT(help.y, h * 0.5f);
+    EXPECT_LE(help.y + help.height, h * 0.85f);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "WarriorTestSupport.h"
 #include "combat/CombatCamera.h"
 #include "platform/engine/Camera.h"
@@ -25,6 +27,89 @@ class FightCameraTest : public FightTest {
 
   CombatCamera* camera = nullptr;
 };
+
+using Bounds = CombatCamera::FighterBounds;
+constexpr float kGround = CombatCamera::kGroundClearance;
+constexpr float kAside = CombatCamera::kFighterClearance;
+
+// How far p is from leaving a body (positive: inside by that much).
+float Inside(platform::Vector3 p, const Bounds& body) {
+  const float top = body.feet.y + body.height + kAside;
+  if (p.y >= top - 1e-4f || p.y <= body.feet.y - kAside) return 0.0f;
+  const float distance = platform::Vector2{p.x - body.feet.x, p.z - body.feet.z}.magnitude();
+  return std::max(body.radius + kAside - distance - 1e-4f, 0.0f);
+}
+
+TEST(FightCameraClamp, KeepsTheCameraAboveTheGroundAndOutOfEveryBody) {
+  const Bounds player{{0, 0, 0}, 0.35f, 1.8f};
+  const Bounds opponent{{0, 0, 1.5f}, 0.35f, 1.8f};
+  const Bounds fallen{{0, -12, 4}, 0.35f, 1.8f};
+  struct Case {
+    const char* what;
+    platform::Vector3 position;
+    std::vector<Bounds> bodies;
+    platform::Vector3 expected;
+  } const cases[] = {
+      {"free: unchanged", {5, 3, 0}, {player, opponent}, {5, 3, 0}},
+      {"under the sand: lifted", {5, -4.9f, 0}, {player}, {5, kGround, 0}},
+      {"just over the sand: lifted to the clearance", {5, 0.1f, 0}, {}, {5, kGround, 0}},
+      {"beside a body: pushed out sideways at the same height", {0.5f, 1.0f, 0}, {player},
+       {0.35f + kAside, 1.0f, 0}},
+      {"on a body's axis: pushed out to one side", {0, 1.0f, 0}, {player}, {0.35f + kAside, 1.0f, 0}},
+      {"just under the top of a head: lifted over it", {0.1f, 2.3f, 0}, {player}, {0.1f, 1.8f + kAside, 0}},
+      {"a fighter fallen below: the camera stays on the ground above", {0, -11, 4}, {fallen}, {0, kGround, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::Vector3 got = CombatCamera::ClampOutside(c.position, 0.0f, c.bodies);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
+  }
+  // Between two fighters standing close, pushed out of one and not into the other.
+  const std::array<Bounds, 2> close{player, opponent};
+  for (const float z : {0.3f, 0.75f, 1.2f}) {
+    SCOPED_TRACE(z);
+    const platform::Vector3 got = CombatCamera::ClampOutside({0.1f, 1.0f, z}, 0.0f, close);
+    EXPECT_EQ(Inside(got, player), 0.0f);
+    EXPECT_EQ(Inside(got, opponent), 0.0f);
+    EXPECT_GE(got.y, kGround);
+  }
+}
+
+TEST_F(FightCameraTest, TheIntroTourNeverEntersAFighterOrTheGround) {
+  Combat::state = Gamestate::Intro;
+  for (int frame = 0; frame < 24 * 60; ++frame) {
+    Run(1);
+    const platform::Vector3 at = camera->transform().position();
+    ASSERT_GE(at.y, kGround - 1e-4f) << "frame " << frame;
+    for (const Warrior* fighter : {one, two}) {
+      const Bounds body{fighter->transform().position(), 0.35f, 1.8f};
+      ASSERT_EQ(Inside(at, body), 0.0f) << fighter->gameObject().name << " at frame " << frame << " t "
+                                        << camera->timer;
+    }
+  }
+}
+
+TEST_F(FightCameraTest, FollowingAFighterWhoFellOffTheEdgeTheCameraStaysAboveTheFloor) {
+  Combat::state = Gamestate::Play;
+  Run(1);
+  // The opponent drops past the floor's edge, far below the sand.
+  two->transform().SetPosition({0, -14, 31});
+  for (int frame = 0; frame < 300; ++frame) {
+    Run(1);
+    ASSERT_GE(camera->transform().position().y, kGround - 1e-4f) << "frame " << frame;
+  }
+  EXPECT_GT(camera->transform().position().z, 10.0f) << "it still follows them";
+}
+
+TEST_F(FightCameraTest, AfterTheFightTheCameraIsStillKeptOutOfTheGround) {
+  Combat::state = Gamestate::Over;
+  camera->transform().SetPosition({4, -3, 4});
+  Run(1);
+  EXPECT_NEAR(camera->transform().position().y, kGround, 1e-4f);
+  EXPECT_EQ(camera->transform().position().x, 4.0f);
+}
 
 TEST_F(FightCameraTest, ZoomGoesFromFourCloseToSixFarApart) {
   EXPECT_FLOAT_EQ(camera->Zoom(0.0f), 4.0f);

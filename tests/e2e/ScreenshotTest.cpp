@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -42,6 +43,35 @@ struct Picture {
       }
     }
     return count;
+  }
+
+  // The arena's scenery by its flat-lit colours: sky, the islet's sand, ring,
+  // earth and rock, and the sea around it. Anything else is a figure (or a torch).
+  enum class Kind { Sky, Ground, Sea, Other };
+  static bool Near(const unsigned char* px, int r, int g, int b) {
+    return std::abs(px[0] - r) + std::abs(px[1] - g) + std::abs(px[2] - b) < 30;
+  }
+  Kind KindAt(int x, int y) const {
+    const unsigned char* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    if (Near(px, 140, 173, 204)) return Kind::Sky;
+    if (Near(px, 230, 194, 136) || Near(px, 212, 178, 122) || Near(px, 58, 45, 32) || Near(px, 164, 122, 78) ||
+        Near(px, 47, 45, 46)) {
+      return Kind::Ground;
+    }
+    if (Near(px, 74, 110, 130)) return Kind::Sea;
+    return Kind::Other;
+  }
+  // The share of pixels of a kind in the rectangle (fractions of the picture).
+  float Share(Kind kind, float x0, float y0, float x1, float y1) const {
+    int found = 0;
+    int all = 0;
+    for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y) {
+      for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
+        ++all;
+        if (KindAt(x, y) == kind) ++found;
+      }
+    }
+    return all ? static_cast<float>(found) / static_cast<float>(all) : 0.0f;
   }
 };
 
@@ -89,6 +119,84 @@ TEST(Screenshot, TheArenaShowsBothFighters) {
   // The player's fighter stands on the left half, the opponent on the right.
   EXPECT_GT(picture->DifferentFromBackground(0.1f, 0.2f, 0.5f, 0.8f), 2000) << "the player's figure";
   EXPECT_GT(picture->DifferentFromBackground(0.5f, 0.2f, 0.9f, 0.8f), 2000) << "the opponent's figure";
+}
+
+}  // namespace kelvard::test
+
+namespace kelvard::test {
+namespace {
+
+// Frames from the start of the program to the first frame of play in a
+// self-playing duel: the start-up scenes, then the "Fight" button's rise.
+constexpr int kPlayStartsBy = 90;
+
+struct ArenaShot {
+  std::string what;
+  int frames;
+};
+
+// The seconds of play of a seeded duel, from its headless run's "fight:" line.
+double FightSeconds(int seed) {
+  TempDir dir;
+  const auto run = RunKelvard({"--headless", "--data-dir", (dir.path() / "data").string(), "--config",
+                               (dir.path() / "config.json").string(), "--scene", "Arena", "--ai-both", "--seed",
+                               std::to_string(seed), "--frames", "40000", "--trace"});
+  const auto lines = run.LinesWith("fight: ");
+  if (lines.size() != 1) return -1.0;
+  const auto digits = lines[0].find_first_of("0123456789");
+  return digits == std::string::npos ? -1.0 : std::stod(lines[0].substr(digits));
+}
+
+std::optional<Picture> ShootArena(int seed, int frames, bool* noWindow) {
+  TempDir dir;
+  const auto png = dir.path() / "arena.png";
+  const auto run = Shoot(dir, frames, png, {"--scene", "Arena", "--ai-both", "--seed", std::to_string(seed)});
+  if (run.exitCode != 0 && run.err.find("needs a window") != std::string::npos) *noWindow = true;
+  if (run.exitCode != 0) return std::nullopt;
+  return Picture::Load(png);
+}
+
+}  // namespace
+
+// The fight camera shows the sand and both fighters before, during and after
+// a duel: never the sky alone from under the ground, never a fighter's inside.
+TEST(Screenshot, TheFightCameraKeepsTheGroundAndBothFightersInView) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "developer options are only in debug builds";
+  using Kind = Picture::Kind;
+  for (const int seed : {8, 30}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const double seconds = FightSeconds(seed);
+    ASSERT_GT(seconds, 0.0);
+    const int end = kPlayStartsBy + static_cast<int>(seconds * 60.0);
+    for (const ArenaShot& shot : {ArenaShot{"intro", 60}, ArenaShot{"middle", kPlayStartsBy + (end - kPlayStartsBy) / 2},
+                                  ArenaShot{"end", end + 150}}) {
+      SCOPED_TRACE(shot.what + " at frame " + std::to_string(shot.frames));
+      bool noWindow = false;
+      const auto picture = ShootArena(seed, shot.frames, &noWindow);
+      if (noWindow) GTEST_SKIP() << "no window here";
+      ASSERT_TRUE(picture);
+      EXPECT_LT(picture->Share(Kind::Sky, 0, 0, 1, 1), 0.9f) << "not the sky everywhere";
+      EXPECT_GT(picture->Share(Kind::Ground, 0, 0.66f, 1, 1), 0.2f) << "the sand in the lower part";
+      // Figures: what is neither scenery nor the GUI's bars and buttons along the top and bottom.
+      if (shot.what == "intro") {
+        // The tour opens on the opponent alone.
+        EXPECT_GT(picture->Share(Kind::Other, 0, 0.15f, 1, 0.85f), 0.02f) << "the opponent's figure";
+      } else {
+        EXPECT_GT(picture->Share(Kind::Other, 0, 0.15f, 0.5f, 0.85f), 0.005f) << "a figure on the left";
+        EXPECT_GT(picture->Share(Kind::Other, 0.5f, 0.15f, 1, 0.85f), 0.005f) << "a figure on the right";
+      }
+    }
+  }
+  // Seed 12 ends with the opponent stepping off the islet's edge: the camera
+  // follows from above the floor, so the ground stays in view and the sky does not fill it.
+  const double seconds = FightSeconds(12);
+  ASSERT_GT(seconds, 0.0);
+  bool noWindow = false;
+  const auto fall = ShootArena(12, kPlayStartsBy + static_cast<int>(seconds * 60.0) + 150, &noWindow);
+  if (noWindow) GTEST_SKIP() << "no window here";
+  ASSERT_TRUE(fall);
+  EXPECT_LT(fall->Share(Kind::Sky, 0, 0, 1, 1), 0.05f);
+  EXPECT_GT(fall->Share(Kind::Ground, 0, 0, 1, 1), 0.2f);
 }
 
 }  // namespace kelvard::test

@@ -51,6 +51,31 @@ TEST_F(ValidateContentTest, ShippedDataPasses) {
   EXPECT_NE(run.output.find("content ok"), std::string::npos);
 }
 
+TEST_F(ValidateContentTest, MissingTexturesModelsClipsAndSoundsAreNamedWithFileAndKey) {
+  TempDir dir;
+  CopyShipped(dir.path());
+  fs::remove(dir.path() / "Textures" / "splash.png");
+  std::ofstream(dir.path() / "Scenes" / "Spoilt.json") << R"({"name": "Spoilt", "objects": [
+    {"name": "Thing", "components": [
+      {"type": "ModelRenderer", "fields": {"model": "no_such_model"}},
+      {"type": "Animation", "fields": {"clip": "Animations/Fighter/no_such_clip"}},
+      {"type": "Combat", "fields": {"defenseTexture": "Textures/defense_bar"}}]},
+    {"name": "Sound", "components": [{"type": "AudioSource", "fields": {"clip": "Sounds/no_such_sound"}}]}]})";
+  std::ofstream(dir.path() / "Models" / "zz_spoilt.json")
+      << R"({"models": [{"name": "painted", "parts": [{"shape": "box", "texture": "Textures/no_such_paint"}]}]})";
+  const ToolRun run = Validate(dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  for (const char* expected : {
+           "Scenes/Splash.json:Splash/Splash/SplashScreen/splashTexture: texture \"Textures/splash\" is not in the data",
+           "Scenes/Spoilt.json:Spoilt/Thing/ModelRenderer/model: model \"no_such_model\" is not in the data",
+           "Scenes/Spoilt.json:Spoilt/Thing/Animation/clip: clip \"Animations/Fighter/no_such_clip\" is not in the data",
+           "Scenes/Spoilt.json:Spoilt/Sound/AudioSource/clip: sound \"Sounds/no_such_sound\" is not in the data",
+           "Models/zz_spoilt.json:painted/texture: texture \"Textures/no_such_paint\" is not in the data"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find("defense_bar"), std::string::npos) << "a texture that is there is not reported";
+}
+
 TEST_F(ValidateContentTest, BadCatalogueLineFailsWithFileAndLine) {
   TempDir dir;
   CopyShipped(dir.path());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -83,6 +84,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   CheckItems();
   CheckShopOffers();
   CheckJsonFiles();
+  CheckAssetReferences();
   return faults_;
 }
 
@@ -302,6 +304,149 @@ void ContentValidator::CheckScene(const fs::path& file, const std::string& text)
     }
   };
   for (const auto& object : scene["objects"]) checkObject(object, "objects");
+}
+
+}  // namespace kelvard::tools
+
+namespace kelvard::tools {
+
+namespace {
+
+// A model name pattern of the model files: '*' stands for any run of characters.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return pattern == name;
+  const std::string_view head = pattern.substr(0, star);
+  if (!name.starts_with(head)) return false;
+  std::string_view rest = pattern.substr(star + 1);
+  for (std::size_t at = head.size(); at <= name.size(); ++at) {
+    if (MatchesPattern(rest, name.substr(at))) return true;
+  }
+  return false;
+}
+
+struct ModelNames {
+  std::set<std::string> exact;
+  std::vector<std::string> patterns;
+  bool Has(const std::string& name) const {
+    return exact.contains(name) ||
+           std::ranges::any_of(patterns, [&](const std::string& p) { return MatchesPattern(p, name); });
+  }
+};
+
+// The kind of data file a field's text names, from its prefix or its key.
+enum class AssetKind { None, Texture, Clip, Sound, Template };
+
+AssetKind KindOf(const std::string& key, const std::string& value) {
+  if (value.starts_with("Textures/")) return AssetKind::Texture;
+  if (value.starts_with("Animations/")) return AssetKind::Clip;
+  if (value.starts_with("Sounds/")) return AssetKind::Sound;
+  if (key.ends_with("Template") || key == "template") return AssetKind::Template;
+  return AssetKind::None;
+}
+
+const char* KindName(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Texture: return "texture";
+    case AssetKind::Clip: return "clip";
+    case AssetKind::Sound: return "sound";
+    case AssetKind::Template: return "template";
+    case AssetKind::None: break;
+  }
+  return "file";
+}
+
+}  // namespace
+
+void ContentValidator::CheckAssetReferences() {
+  ModelNames models;
+  std::vector<std::pair<fs::path, platform::Json>> modelFiles;
+  for (const fs::path& file : FilesIn(root_ / "Models", ".json")) {
+    const auto text = ReadFile(file);
+    auto json = text ? platform::json::TryParse(*text) : std::nullopt;
+    if (!json || !json->is_object()) continue;  // reported with the JSON files
+    const platform::Json list = json->contains("models") ? (*json)["models"] : platform::Json::array({*json});
+    for (const auto& model : list) {
+      if (!model.is_object()) continue;
+      models.exact.insert(model.value("name", file.stem().string()));
+      for (const char* key : {"aliases", "match"}) {
+        if (auto names = model.find(key); names != model.end() && names->is_array()) {
+          for (const auto& n : *names) {
+            if (!n.is_string()) continue;
+            if (std::string(key) == "aliases") models.exact.insert(n.get<std::string>());
+            else models.patterns.push_back(n.get<std::string>());
+          }
+        }
+      }
+    }
+    modelFiles.emplace_back(file, std::move(list));
+  }
+
+  const auto checkFile = [&](const fs::path& file, const std::string& where, AssetKind kind, const std::string& path) {
+    const bool found = kind == AssetKind::Sound
+                           ? platform::Resources::Exists(path + ".wav") || platform::Resources::Exists(path)
+                           : platform::Resources::Exists(path);
+    if (!found) Fault(file, where, std::string(KindName(kind)) + " \"" + path + "\" is not in the data");
+  };
+
+  // Model parts: their textures and the models they are built from.
+  for (const auto& [file, list] : modelFiles) {
+    for (const auto& model : list) {
+      const std::string name = model.is_object() ? model.value("name", file.stem().string()) : std::string();
+      if (!model.is_object() || !model.contains("parts") || !model["parts"].is_array()) continue;
+      for (const auto& part : model["parts"]) {
+        if (!part.is_object()) continue;
+        if (auto t = part.find("texture"); t != part.end() && t->is_string() && !t->get<std::string>().empty()) {
+          std::string path = t->get<std::string>();
+          if (!path.starts_with("Textures/")) path = "Textures/" + path;
+          checkFile(file, name + "/texture", AssetKind::Texture, path);
+        }
+        if (auto m = part.find("model"); m != part.end() && m->is_string() && !models.Has(m->get<std::string>())) {
+          Fault(file, name + "/model", "model \"" + m->get<std::string>() + "\" is not in the data");
+        }
+      }
+    }
+  }
+
+  // Scenes and object templates: every field that names a data file or a model.
+  std::function<void(const fs::path&, const platform::Json&, const std::string&, const std::string&)> walk =
+      [&](const fs::path& file, const platform::Json& value, const std::string& key, const std::string& where) {
+        if (value.is_object()) {
+          // Objects by their name, components by their type: "Arena/Combat/Combat/defenseTexture".
+          const std::string name = value.value("name", value.value("type", std::string()));
+          const std::string here = name.empty() ? where : (where.empty() ? name : where + "/" + name);
+          for (auto it = value.begin(); it != value.end(); ++it) walk(file, it.value(), it.key(), here);
+        } else if (value.is_array()) {
+          for (const auto& item : value) walk(file, item, key, where);
+        } else if (value.is_string()) {
+          const std::string text = value.get<std::string>();
+          if (text.empty()) return;
+          const std::string at = where + "/" + key;
+          if (key == "model") {
+            if (!models.Has(text)) Fault(file, at, "model \"" + text + "\" is not in the data");
+          } else if (const AssetKind kind = KindOf(key, text); kind != AssetKind::None) {
+            checkFile(file, at, kind, text);
+          }
+        }
+      };
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path& file = it->path();
+    if (!it->is_regular_file() || file.extension() != ".json") continue;
+    const std::string top = Relative(file).substr(0, Relative(file).find('/'));
+    // Item records, models, clips and skins hold no references to other files.
+    if (top == "Equipment" || top == "Models" || top == "Animations" || top == "GuiSkins") continue;
+    const auto text = ReadFile(file);
+    const auto json = text ? platform::json::TryParse(*text) : std::nullopt;
+    if (json) walk(file, *json, "", "");
+  }
+
+  // The item table: every item is drawn by the model of its id.
+  for (const fs::path& file : FilesIn(root_ / "Equipment", ".json")) {
+    const std::string id = file.stem().string();
+    if (!models.Has(id)) Fault(file, "id", "item \"" + id + "\" has no model to draw it with");
+  }
 }
 
 }  // namespace kelvard::tools

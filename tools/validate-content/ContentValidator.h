@@ -34,6 +34,9 @@ class ContentValidator {
   void CheckShopOffers();
   void CheckJsonFiles();
   void CheckScene(const std::filesystem::path& file, const std::string& text);
+  // Textures, models, clips, sounds and templates that scenes, templates,
+  // model parts and the item table name, and the data lacks.
+  void CheckAssetReferences();
 
   void Fault(const std::filesystem::path& file, std::string where, std::string message);
   std::string Relative(const std::filesystem::path& file) const;

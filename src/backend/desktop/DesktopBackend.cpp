@@ -324,6 +324,12 @@ void DesktopBackend::RequestScreenshot(std::string path, int framesFromNow) {
 
 void DesktopBackend::Render(Engine& /*engine*/) {
   const bool shotDue = screenshotPath_ && screenshotCountdown_ == 1;
+  // A screenshot run shows nobody the frames before the one it keeps: the
+  // game runs them all, the renderer only draws the last.
+  if (screenshotPath_ && !shotDue && !keepFrames_) {
+    --screenshotCountdown_;
+    return;
+  }
   if (minimized_ && !shotDue && !keepFrames_) return;
   SDL_GL_MakeCurrent(window_, context_);
   const int w = pixelWidth_;

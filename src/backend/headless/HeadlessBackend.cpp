@@ -1,5 +1,7 @@
 #include "backend/headless/HeadlessBackend.h"
 
+#include "platform/engine/Application.h"
+
 namespace platform {
 
 float HeadlessBackend::BeginFrame(InputState& input) {
@@ -12,5 +14,9 @@ float HeadlessBackend::BeginFrame(InputState& input) {
 }
 
 void HeadlessBackend::Render(Engine& /*engine*/) { ++framesRendered_; }
+
+void HeadlessBackend::EndFrame() {
+  if (pacer_) pacer_->EndFrame(Application::targetFrameRate);
+}
 
 }  // namespace platform
