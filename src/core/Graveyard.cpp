@@ -14,6 +14,7 @@
 #include "core/SaveManagerLegacy.h"
 #include "platform/engine/Log.h"
 #include "platform/os/Paths.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace kelvard {
 namespace {
@@ -25,14 +26,6 @@ constexpr int kMaxFileDepth = 2;
 
 std::filesystem::path FilePath() { return SaveManagerLegacy::GetFullSaveFilePath(Graveyard::kFileName); }
 
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
 
 // What the save holds of a character from the first day of its life.
 bool SameLife(const CharacterData& a, const CharacterData& b) {
@@ -91,7 +84,7 @@ void Graveyard::Load() {
 }
 
 void Graveyard::SetAside(const std::filesystem::path& file, const std::string& why) {
-  const std::string stamp = UtcStamp();
+  const std::string stamp = platform::UtcFileStamp();
   std::filesystem::path aside = file.string() + ".corrupt-" + stamp;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {

@@ -60,14 +60,6 @@ void DebugLine(const std::string& line) {
   if (GameVersion::ShouldDebug()) platform::Debug::Log(line);
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-  return buffer;
-}
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -155,10 +147,10 @@ void SaveManager::SetSaveGameTemp(std::shared_ptr<GameSaveState> record) {
 
 void SaveManager::KeepCorruptCopy(const std::string& key, const std::string& bytes) {
   const std::filesystem::path folder = platform::Paths::DataDir();
-  std::filesystem::path backup = folder / (key + ".corrupt-" + UtcStamp() + ".bak");
+  std::filesystem::path backup = folder / (key + ".corrupt-" + platform::UtcFileStamp() + ".bak");
   // Two bad reads within a second must not overwrite the first copy.
   for (int n = 1; std::filesystem::exists(backup); ++n) {
-    backup = folder / (key + ".corrupt-" + UtcStamp() + "-" + std::to_string(n) + ".bak");
+    backup = folder / (key + ".corrupt-" + platform::UtcFileStamp() + "-" + std::to_string(n) + ".bak");
   }
   std::string error;
   if (platform::WriteFileAtomic(backup, bytes, &error)) {

@@ -22,50 +22,9 @@ namespace {
 
 constexpr const char* kWrongKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-// Any program, with the environment of the test plus extraEnv; the game's log
-// is left on so its lines can be read.
-ProcessResult RunProgram(const std::vector<std::string>& argvIn, const std::vector<std::string>& extraEnv = {}) {
-  ProcessResult result;
-  std::vector<std::string> argStore(argvIn);
-  std::vector<char*> argv;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    if (std::string_view(*e).rfind("KELVARD_QUIET_LOG=", 0) != 0) envStore.emplace_back(*e);
-  }
-  envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  int outPipe[2];
-  if (::pipe(outPipe) != 0) return result;
-  char errPath[] = "/tmp/kelvard-e2e-err-XXXXXX";
-  const int errFd = ::mkstemp(errPath);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(outPipe[1]);
-  if (rc == 0) {
-    result.out = ReadAll(outPipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  ::close(outPipe[0]);
-  if (errFd >= 0) {
-    ::lseek(errFd, 0, SEEK_SET);
-    result.err = ReadAll(errFd);
-    ::close(errFd);
-  }
-  ::unlink(errPath);
-  return result;
+// Any program, with the game's log left on so its lines can be read.
+ProcessResult RunLogged(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  return RunProgram(args, extraEnv, /*quietLog=*/false);
 }
 
 std::vector<std::string> ErrLines(const ProcessResult& r) {
@@ -101,7 +60,7 @@ class Folder {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
-  ProcessResult Run(int frames, std::vector<std::string> env = {}) const { return RunProgram(Args(frames), env); }
+  ProcessResult Run(int frames, std::vector<std::string> env = {}) const { return RunLogged(Args(frames), env); }
 
   const std::filesystem::path& root() const { return dir_.path(); }
   const std::filesystem::path& data() const { return data_; }
@@ -216,7 +175,7 @@ TEST(DataFolder, AStoreThatCannotBeWrittenIsAnUnusableFolder) {
     if (root) {
       args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     }
-    return RunProgram(args);
+    return RunLogged(args);
   };
   if (root) {
     ::chmod(folder.root().c_str(), 0755);
@@ -302,7 +261,7 @@ TEST(DataFolder, ADamagedStoreIsKeptAndThePlayerIsTold) {
 TEST(DataFolder, KillsAtRandomMomentsLoseNothing) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the duels need the developer options";
   const auto script = std::filesystem::path(KELVARD_SOURCE_DATA_DIR).parent_path() / "scripts" / "kill-test";
-  const auto result = RunProgram({"/usr/bin/env", "python3", script.string(), "--build", KELVARD_TEST_BINARY_DIR,
+  const auto result = RunLogged({"/usr/bin/env", "python3", script.string(), "--build", KELVARD_TEST_BINARY_DIR,
                                   "--startups", "3", "--duels", "1", "--seeds", "3"});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("kill-test: passed"), std::string::npos) << result.out;

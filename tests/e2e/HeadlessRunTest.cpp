@@ -28,17 +28,9 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(HeadlessRun, WithoutAFrameCountItSaysOnceThatItHasNoWindowAndHowToStopIt) {
   TempDir dir;
   const std::string binary = KelvardBinary().string();
-  std::vector<std::string> argStore{binary, "--headless", "--data-dir", (dir.path() / "data").string(), "--config",
-                                    (dir.path() / "config.json").string()};
-  std::vector<char*> argv;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  envStore.emplace_back("KELVARD_QUIET_LOG=1");
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const ExecStrings argv({binary, "--headless", "--data-dir", (dir.path() / "data").string(), "--config",
+                         (dir.path() / "config.json").string()});
+  const ExecStrings envp(ChildEnvironment({}));
 
   const std::string errPath = (dir.path() / "stderr.txt").string();
   const std::string outPath = (dir.path() / "stdout.txt").string();
@@ -47,7 +39,7 @@ TEST(HeadlessRun, WithoutAFrameCountItSaysOnceThatItHasNoWindowAndHowToStopIt) {
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.get(), envp.get()), 0);
   posix_spawn_file_actions_destroy(&actions);
 
   // Wait for the notice (the run goes on by itself), then stop the run.

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -60,23 +62,41 @@ inline std::string ReadAll(int fd) {
   return text;
 }
 
-// extraEnv entries are "NAME=value".
-inline ProcessResult RunKelvard(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-  ProcessResult result;
-  const std::string binary = KelvardBinary().string();
-  std::vector<std::string> argStore{binary};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
+// Strings kept alive for an exec call, with the null-ended pointer array it takes.
+class ExecStrings {
+ public:
+  explicit ExecStrings(std::vector<std::string> strings) : strings_(std::move(strings)) {
+    for (auto& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+  }
+  ExecStrings(const ExecStrings&) = delete;
+  ExecStrings& operator=(const ExecStrings&) = delete;
+  char* const* get() const { return pointers_.data(); }
 
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  envStore.emplace_back("KELVARD_QUIET_LOG=1");
-  envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+// The test's own environment plus extraEnv ("NAME=value" entries); the game's
+// log is quiet unless a test reads its lines.
+inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extraEnv, bool quietLog = true) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).rfind("KELVARD_QUIET_LOG=", 0) != 0) env.emplace_back(*e);
+  }
+  if (quietLog) env.emplace_back("KELVARD_QUIET_LOG=1");
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return env;
+}
+
+// Runs argv[0] to its end and collects what it printed.
+inline ProcessResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+                                bool quietLog = true) {
+  ProcessResult result;
+  if (args.empty()) return result;
+  const ExecStrings argv(args);
+  const ExecStrings envp(ChildEnvironment(extraEnv, quietLog));
 
   int outPipe[2];
   if (::pipe(outPipe) != 0) return result;
@@ -89,7 +109,7 @@ inline ProcessResult RunKelvard(const std::vector<std::string>& args, const std:
   if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, args.front().c_str(), &actions, nullptr, argv.get(), envp.get());
   posix_spawn_file_actions_destroy(&actions);
   ::close(outPipe[1]);
   if (rc != 0) {
@@ -110,6 +130,13 @@ inline ProcessResult RunKelvard(const std::vector<std::string>& args, const std:
   ::unlink(errPath);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+// extraEnv entries are "NAME=value".
+inline ProcessResult RunKelvard(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  std::vector<std::string> argv{KelvardBinary().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, extraEnv);
 }
 
 }  // namespace kelvard::test

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace platform {
@@ -133,6 +135,15 @@ std::optional<std::string> ReadFileAtMost(const std::filesystem::path& file, std
     data.append(buffer, static_cast<size_t>(n));
   }
   return data;
+}
+
+std::string UtcFileStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
 }
 
 }  // namespace platform

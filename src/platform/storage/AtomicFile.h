@@ -34,4 +34,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::stri
 std::optional<std::string> ReadFileAtMost(const std::filesystem::path& file, std::size_t maxBytes,
                                           std::string* error = nullptr, Links links = Links::Follow);
 
+// The UTC time as a file-name stamp ("20261227T214500Z"): the names of copies
+// set aside sort by when they were made.
+std::string UtcFileStamp();
+
 }  // namespace platform

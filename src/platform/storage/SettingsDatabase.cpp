@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/os/Paths.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -35,14 +36,6 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
 
 // Files made while it lives are private from their first byte: the database
 // and, through it, its write-ahead log and shared-memory index, which SQLite
@@ -259,7 +252,7 @@ bool SettingsDatabase::EnsureOpenLocked() {
 }
 
 bool SettingsDatabase::MoveAside(const std::filesystem::path& file) {
-  const std::string stamp = UtcStamp();
+  const std::string stamp = UtcFileStamp();
   std::filesystem::path aside = WithSuffix(file, ".corrupt-" + stamp);
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
