@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +79,11 @@ class Engine {
   void SetGuiComponentPrologue(std::function<void()> prologue) { guiPrologue_ = std::move(prologue); }
 
   InputState& input() { return input_; }
+  // Input made up by the program itself (scripted input, test drivers): each
+  // step changes one coming frame's input, after the backend has read the
+  // devices, one step per frame in order.
+  void QueueInput(std::function<void(InputState&)> step) { injectedInput_.push_back(std::move(step)); }
+  bool inputQueued() const { return !injectedInput_.empty(); }
 
   // --- used by the object, component and scene operations ---
   GameObject& CreateObject(std::string name);
@@ -127,6 +133,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::deque<std::function<void(InputState&)>> injectedInput_;
   std::vector<InvokeEntry> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;
