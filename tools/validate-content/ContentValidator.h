@@ -34,6 +34,7 @@ class ContentValidator {
   void CheckShopOffers();
   void CheckJsonFiles();
   void CheckScene(const std::filesystem::path& file, const std::string& text);
+  void CheckSoundClips(const std::filesystem::path& file, const std::string& text);
 
   void Fault(const std::filesystem::path& file, std::string where, std::string message);
   std::string Relative(const std::filesystem::path& file) const;

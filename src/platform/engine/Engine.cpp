@@ -431,6 +431,11 @@ void Engine::RunFrame() {
   float real = 1.0f / 60.0f;
   input_.BeginFrame();
   if (backend_) real = backend_->BeginFrame(input_);
+  if (!injectedInput_.empty()) {
+    auto step = std::move(injectedInput_.front());
+    injectedInput_.pop_front();
+    if (step) step(input_);
+  }
   Time::unscaledDeltaTime = real;
   Time::deltaTime = real * Time::timeScale;
   Time::time += Time::deltaTime;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
+#include "platform/json/Json.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -62,6 +64,7 @@ class Engine {
 
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  bool quitNotified() const { return quitNotified_; }
   // Sends OnApplicationQuit to every component (once).
   void NotifyQuit();
   void NotifyPause(bool paused);
@@ -78,6 +81,11 @@ class Engine {
   void SetGuiComponentPrologue(std::function<void()> prologue) { guiPrologue_ = std::move(prologue); }
 
   InputState& input() { return input_; }
+  // Input made up by the program itself (scripted input, test drivers): each
+  // step changes one coming frame's input, after the backend has read the
+  // devices, one step per frame in order.
+  void QueueInput(std::function<void(InputState&)> step) { injectedInput_.push_back(std::move(step)); }
+  bool inputQueued() const { return !injectedInput_.empty(); }
 
   // --- used by the object, component and scene operations ---
   GameObject& CreateObject(std::string name);
@@ -101,6 +109,8 @@ class Engine {
   const std::string& persistentSceneName() const;
   // Builds a scene or an object from data; used by LoadScene and Instantiate.
   GameObject* InstantiateTemplate(const std::string& path);
+  // Builds one object from its description (a copy of a scene object).
+  GameObject* InstantiateSpec(const Json& spec, const std::string& where);
   bool BuildScene(const std::string& name);
 
  private:
@@ -127,6 +137,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::deque<std::function<void(InputState&)>> injectedInput_;
   std::vector<InvokeEntry> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;

@@ -105,7 +105,9 @@ const ObjectEntry* EntryOfObject(const btCollisionObject* object) {
 struct QueryFilter {
   int layerMask = Physics::kAllLayers;
   bool triggers = true;
+  const ColliderEntry* only = nullptr;  // a query against one collider
   bool Accepts(const ColliderEntry* e) const {
+    if (only) return e == only;
     return e && ((static_cast<unsigned>(layerMask) >> LayerIndex(e->layer)) & 1u) != 0 && (triggers || !e->trigger);
   }
   // Compounds are judged child by child.
@@ -1299,6 +1301,30 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + direction.normalized() * length);
   ClosestRay callback(from, to, *this, QueryFilter{layerMask, TriggersFor(triggers, queriesHitTriggers)});
+  world_->rayTest(from, to, callback);
+  if (!callback.hasHit() || !callback.hit) return false;
+  if (hit) {
+    hit->point = FromBt(callback.m_hitPointWorld);
+    hit->normal = FromBt(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
+                                                                    : callback.m_hitNormalWorld);
+    hit->distance = callback.m_closestHitFraction * length;
+    hit->collider = callback.hit->collider;
+  }
+  return true;
+}
+
+bool PhysicsWorld::RaycastCollider(const Collider& collider, Vector3 origin, Vector3 direction, float maxDistance,
+                                   RaycastHit* hit) {
+  const float length = std::min(maxDistance, kMaxRayLength);
+  if (!(length > 0.0f) || direction.sqrMagnitude() < 1e-12f) return false;
+  Sync();
+  const ColliderEntry* entry = PhysicsWorldAccess::Entry(const_cast<Collider&>(collider));
+  if (!entry || entry->mode == ColliderEntry::Mode::None) return false;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + direction.normalized() * length);
+  QueryFilter filter;
+  filter.only = entry;
+  ClosestRay callback(from, to, *this, filter);
   world_->rayTest(from, to, callback);
   if (!callback.hasHit() || !callback.hit) return false;
   if (hit) {

@@ -170,6 +170,7 @@ class PhysicsWorld {
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                RaycastHit* hit);
+  bool RaycastCollider(const Collider& collider, Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
   std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                      QueryTriggerInteraction triggers);
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers);
