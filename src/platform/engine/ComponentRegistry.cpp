@@ -87,4 +87,14 @@ GameObject* SceneFields::ObjectRef(std::string_view key) const {
   return resolver_(v->get_ref<const std::string&>());
 }
 
+std::vector<GameObject*> SceneFields::ObjectRefs(std::string_view key) const {
+  std::vector<GameObject*> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& entry : *v) {
+    out.push_back(entry.is_string() && resolver_ ? resolver_(entry.get_ref<const std::string&>()) : nullptr);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/json/Json.h"
@@ -64,6 +65,8 @@ class SceneFields {
   }
 
   GameObject* ObjectRef(std::string_view key) const;
+  // An array of paths; an entry that does not resolve stays a null entry.
+  std::vector<GameObject*> ObjectRefs(std::string_view key) const;
   template <class T>
   T* ComponentRef(std::string_view key) const;
 
