@@ -16,6 +16,7 @@
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -116,6 +117,12 @@ int main(int argc, char** argv) {
   if (options->seed) platform::Random::SeedGameplay(*options->seed);
   kelvard::DeveloperOptions::startScene = options->scene;
   kelvard::DeveloperOptions::aiBoth = options->aiBoth;
+
+  // The stored quality level is in force from the start with its costly
+  // parts (the window's anti-aliasing), which only a start can apply.
+  if (platform::PlayerSettings::HasKey("quality_level")) {
+    platform::QualitySettings::SetQualityLevel(platform::PlayerSettings::GetInt("quality_level"), true);
+  }
 
   platform::Engine engine;
   platform::HeadlessBackend headless;
