@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
   platform::Resources::SetRoot(platform::Paths::DataRoot());
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
   platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
-  if (options->seed) platform::Random::SeedGameplay(*options->seed);
+  // Both streams: a seeded run also repeats its cosmetic draws (sound variants, camera shake).
+  if (options->seed) platform::Random::SeedAll(*options->seed);
   kelvard::DeveloperOptions::startScene = options->scene;
   kelvard::DeveloperOptions::aiBoth = options->aiBoth;
 

@@ -30,6 +30,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/fx/ParticleSystem.h"
+#include "presentation/SoundManager.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -282,6 +283,7 @@ platform::AnimationState* Warrior::GetAttackAnimationState(Attack::Type type) co
 }
 
 void Warrior::PlaySound(const std::string& effect) {
+  SoundManager::PlaySound(SoundManager::EffectFromName(effect));
   if (!OnSound.empty()) OnSound.Raise(effect);
 }
 

@@ -139,9 +139,9 @@ class Warrior : public platform::Component, public IWarrior {
   platform::Event<> OnWound;
   platform::Event<Warrior&, Attack::Type, CombatStatusDisplayText::ResultType, float> OnTakeHit;
   static platform::Event<Warrior&> OnWarriorInit;
-  // The sound effects this fighter asks for, by their effect name ("Attack",
+  // The sound effects this fighter plays, by their effect name ("Attack",
   // "Break", "BangLow", "BangMedium", "BangHard", "Wound", "Activate",
-  // "Deactivate"); the sound manager plays them.
+  // "Deactivate"), raised as each goes to the sound manager.
   platform::Event<const std::string&> OnSound;
 
   // ---- run-time state -------------------------------------------------------------
