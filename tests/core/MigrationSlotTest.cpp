@@ -133,6 +133,23 @@ TEST_F(MigrationSlotTest, NoSlotFileAtAllLeavesTheCyclerAsItWas) {
   EXPECT_NE(platform::PlayerSettings::GetInt(SaveSlotCycler::kRemovedKey, 0), 1);
 }
 
+TEST_F(MigrationSlotTest, MissingSlotsAreLoggedOnlyWhileSomeSlotFileExists) {
+  if (!platform::Debug::isDebugBuild()) GTEST_SKIP() << "the line belongs to development builds";
+  {
+    LogCapture log;
+    StartRun();
+    EXPECT_FALSE(log.Contains("Could not load from slot")) << "a fresh start has no slot files to look for";
+  }
+  UseSlots(1);
+  WriteSlot(Slot(4), PlayedSlot(444));
+  LogCapture log;
+  auto m = Restart();
+  EXPECT_EQ(m.controller->careerData->money, 444);
+  EXPECT_TRUE(log.Contains("Could not load from slot 1"));
+  EXPECT_TRUE(log.Contains("Could not load from slot 0"));
+  EXPECT_FALSE(log.Contains("Could not load from slot 4"));
+}
+
 TEST_F(MigrationSlotTest, AFreshInstallationLeavesNoMarkOfSlotFiles) {
   StartRun();
   EXPECT_FALSE(platform::PlayerSettings::HasKey(SaveSlotCycler::kCurrentSlotIndexKey));

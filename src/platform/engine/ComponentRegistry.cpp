@@ -1,5 +1,7 @@
 #include "platform/engine/ComponentRegistry.h"
 
+#include "platform/engine/Resources.h"
+
 #include "platform/engine/Component.h"
 
 namespace platform {
@@ -105,6 +107,34 @@ GameObject* SceneFields::ObjectRef(std::string_view key) const {
   const Json* v = Find(key);
   if (!v || !v->is_string() || !resolver_) return nullptr;
   return resolver_(v->get_ref<const std::string&>());
+}
+
+bool SceneFields::GetTemplate(std::string_view key, ObjectTemplate& out) const {
+  const Json* v = Find(key);
+  if (!v) return false;
+  std::string objectPath;
+  std::string resourcePath;
+  if (v->is_string()) {
+    objectPath = resourcePath = v->get<std::string>();
+  } else if (v->is_object()) {
+    objectPath = v->value("object", std::string());
+    resourcePath = v->value("resource", std::string());
+  } else {
+    return false;
+  }
+  if (!objectPath.empty() && resolver_ && specs_) {
+    if (GameObject* object = resolver_(objectPath)) {
+      if (const Json* spec = specs_(*object)) {
+        out = ObjectTemplate::FromSpec(*spec, object->name);
+        return true;
+      }
+    }
+  }
+  if (!resourcePath.empty() && Resources::Exists(resourcePath)) {
+    out = ObjectTemplate::FromResource(resourcePath);
+    return true;
+  }
+  return false;
 }
 
 std::vector<GameObject*> SceneFields::ObjectRefs(std::string_view key) const {

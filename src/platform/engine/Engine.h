@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
+#include "platform/json/Json.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -64,6 +65,7 @@ class Engine {
 
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  bool quitNotified() const { return quitNotified_; }
   // Sends OnApplicationQuit to every component (once).
   void NotifyQuit();
   void NotifyPause(bool paused);
@@ -114,6 +116,8 @@ class Engine {
   const std::string& persistentSceneName() const;
   // Builds a scene or an object from data; used by LoadScene and Instantiate.
   GameObject* InstantiateTemplate(const std::string& path);
+  // Builds one object from its description (a copy of a scene object).
+  GameObject* InstantiateSpec(const Json& spec, const std::string& where);
   bool BuildScene(const std::string& name);
 
  private:

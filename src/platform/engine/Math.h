@@ -83,6 +83,10 @@ struct Quaternion {
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+  // The angle in degrees between two orientations.
+  static float Angle(Quaternion a, Quaternion b);
+  // From `from` toward `to` by at most maxDegrees (reaching it, never passing it).
+  static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   Vector3 eulerAngles() const;
   Quaternion inverse() const { return {-x, -y, -z, w}; }
 };
