@@ -1,6 +1,7 @@
 #include "presentation/GenericButton.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TouchToMouseEvent.h"
 
 namespace kelvard {
@@ -13,8 +14,7 @@ GenericButton::GenericButton() {
   RegisterMessage(TouchToMouseEvent::kMouseUp, [this](const std::any&) { OnMouseUpCustom(); });
 }
 
-// The sound manager plays the click (the "Click" effect) once it is part of the game.
-void GenericButton::PlayClick() {}
+void GenericButton::PlayClick() { SoundManager::PlaySound(SoundManager::SoundEffect::Click); }
 
 void GenericButton::OnMouseUpAsButtonCustom() {
   if (!enabled()) return;

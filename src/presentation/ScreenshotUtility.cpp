@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Time.h"
 #include "platform/os/Config.h"
 #include "platform/storage/PlayerSettings.h"
@@ -25,13 +26,6 @@ std::string SafeBaseName(const std::string& name) {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') out.push_back(c);
   }
   return out.empty() ? ScreenshotUtility::kDefaultBaseName : out;
-}
-
-// The screen capture of the engine: the picture at `supersize` times the window's size.
-// CAPTURE: replaced by the engine's own capture call when that is in.
-void CaptureScreenshot(const std::filesystem::path& file, int supersize) {
-  platform::Debug::Log("Screen capture is not available in this build: " + file.filename().string() + " x" +
-                       std::to_string(supersize) + " not written");
 }
 
 }  // namespace
@@ -59,7 +53,10 @@ void ScreenshotUtility::TakeScreenshot() {
                               error.message());
     return;
   }
-  CaptureScreenshot(file, std::max(1, supersize));
+  if (!platform::ScreenCapture::CaptureScreenshot(file.string(), std::max(1, supersize))) {
+    platform::Debug::LogError("The screenshot " + file.filename().string() + " could not be taken");
+    return;
+  }
   ++counter;
   platform::PlayerSettings::SetInt(kCountKey, counter);
 }

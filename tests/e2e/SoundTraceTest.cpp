@@ -91,5 +91,22 @@ TEST(SoundTrace, ASeededDuelHasItsIntroBlowsAndOutcomeTrackAndRepeatsThem) {
   EXPECT_EQ(SoundLines(second), lines) << "the same seed gives the same sounds, music and fight";
 }
 
+TEST(SoundTrace, ThreeMsgPressesInDevToolsShowThreeTestBannersOneAfterAnother) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  const std::vector<std::string> presses{"--scene", "DevTools", "--press", "msg", "--press", "msg", "--press", "msg"};
+  // Each banner takes about 7 s (420 frames) of slide-in, stay and slide-out before the next.
+  const auto count = [&](int frames) {
+    TempDir dir;
+    auto args = presses;
+    args.insert(args.end(), {"--frames", std::to_string(frames)});
+    const auto run = RunKelvard(Args(dir, args));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.LinesWith("input: press msg").size(), 3u) << run.out;
+    return run.LinesWith("banner: ").size();
+  };
+  EXPECT_EQ(count(500), 1u) << "the second waits for the first to leave";
+  EXPECT_EQ(count(1500), 3u);
+}
+
 }  // namespace
 }  // namespace kelvard::test

@@ -15,6 +15,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/Transform.h"
@@ -44,10 +45,20 @@ namespace {
 class DeveloperToolsTest : public test::PresentationTest {
  protected:
   ~DeveloperToolsTest() override {
+    ScreenCapture::SetHandler({});
     Trace::SetEnabled(false);
     SoundManager::isSoundsOn = true;
     AudioDevice::Install(nullptr);
   }
+  // The desktop's capture, as a list of what was asked for.
+  void RecordCaptures() {
+    ScreenCapture::SetHandler([this](const std::string& path, int superSize) {
+      captures.emplace_back(path, superSize);
+      return true;
+    });
+  }
+  std::vector<std::pair<std::string, int>> captures;
+
   void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
   void ReleaseKey(KeyCode key) {
     engine.backend().QueueInput([key](InputState& in) { in.keysUp.insert(key); });
@@ -131,6 +142,7 @@ TEST_F(DeveloperToolsTest, KillSceneClearsTheSceneButKeepsItselfAndTheGameManage
 TEST_F(DeveloperToolsTest, ScreenshotsAreNumberedOnAcrossRestartsInTheScreenshotFolder) {
   Application::SetPersistentDataPath(settingsDir.path().string());
   Config::SetCurrent(Config());
+  RecordCaptures();
   GameObject& object = GameObject::Create("Shots");
   auto& shots = object.AddComponent<ScreenshotUtility>();
   shots.fileBaseName = "../../etc/passwd";
@@ -143,6 +155,9 @@ TEST_F(DeveloperToolsTest, ScreenshotsAreNumberedOnAcrossRestartsInTheScreenshot
   shots.TakeScreenshot();
   EXPECT_EQ(shots.counter, 2);
   EXPECT_EQ(PlayerSettings::GetInt(ScreenshotUtility::kCountKey), 2);
+  ASSERT_EQ(captures.size(), 2u);
+  EXPECT_EQ(captures[0], std::make_pair((settingsDir.path() / "Screenshots" / "duel_0.png").string(), 2));
+  EXPECT_EQ(std::filesystem::path(captures[1].first).filename(), "duel_1.png");
   EXPECT_TRUE(std::filesystem::is_directory(settingsDir.path() / "Screenshots"));
 
   // The next run goes on counting.
@@ -152,6 +167,12 @@ TEST_F(DeveloperToolsTest, ScreenshotsAreNumberedOnAcrossRestartsInTheScreenshot
   again.fileBaseName = "duel";
   Frames(1);
   EXPECT_EQ(again.NextFile().filename(), "duel_2.png");
+
+  // A capture that is refused (no window to draw) keeps the number for the next one.
+  ScreenCapture::SetHandler({});
+  again.TakeScreenshot();
+  EXPECT_EQ(again.counter, 2);
+  RecordCaptures();
 
   // A relative folder setting is inside the user data folder.
   Config config;
@@ -163,6 +184,7 @@ TEST_F(DeveloperToolsTest, ScreenshotsAreNumberedOnAcrossRestartsInTheScreenshot
 
 TEST_F(DeveloperToolsTest, RepeatingScreenshotsToggleOnTheKeyAndFollowTheInterval) {
   Application::SetPersistentDataPath(settingsDir.path().string());
+  RecordCaptures();
   auto& shots = GameObject::Create("Shots").AddComponent<ScreenshotUtility>();
   shots.repeat = true;
   shots.repeatInterval = 1.0f;

@@ -63,6 +63,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("FILE");
       if (!v) return fail("--screenshot needs a file");
       cl.screenshot = *v;
+    } else if (a == "--input") {
+      const std::string* v = value("FILE");
+      if (!v) return fail("--input needs a file of steps");
+      cl.inputFile = *v;
+    } else if (a == "--press") {
+      const std::string* v = value("CAPTION");
+      if (!v) return fail("--press needs a button caption");
+      cl.presses.push_back(*v);
+    } else if (a == "--print-save") {
+      cl.printSave = true;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
@@ -78,12 +88,18 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR      keep the saved game and settings in DIR\n"
          "  --config FILE       read the settings of the installation from FILE\n"
          "  --frames N          quit after N frames\n"
-         "  --trace             print scene loads, dialogs, the busy spinner and fight ends\n"
+         "  --trace             print scene loads, dialogs, the busy spinner, fight ends, camera modes,\n"
+         "                      activations and scripted steps\n"
          "  --screenshot FILE   with --frames N: write the last frame as PNG (desktop)\n"
          "Developer options (debug builds):\n"
          "  --scene NAME        start in the named scene once loading has finished\n"
          "  --ai-both           let the computer fight for the player too\n"
-         "  --seed N            seed the gameplay random streams\n";
+         "  --seed N            seed the gameplay random streams\n"
+         "  --input FILE        play the steps of FILE, one a line, each once its target can take it:\n"
+         "                      press CAPTION, key NAME, activate OBJECT, wait FRAMES\n"
+         "                      (a step never done makes the exit status 1)\n"
+         "  --press CAPTION     add a step 'press CAPTION' (repeatable; after those of --input)\n"
+         "  --print-save        print the stored saved game's JSON at the end of the run\n";
 }
 
 }  // namespace platform

@@ -73,10 +73,13 @@ class SceneFields {
   // A template to copy (see ObjectTemplate); false and out untouched when the
   // value names neither a scene object nor a resource.
   bool GetTemplate(std::string_view key, ObjectTemplate& out) const;
-  // A list of scene paths; entries that name no object are null.
+  // An array of paths; an entry that does not resolve stays a null entry.
   std::vector<GameObject*> ObjectRefs(std::string_view key) const;
   template <class T>
   T* ComponentRef(std::string_view key) const;
+  // Lists of texts and numbers; entries of another kind are left out.
+  std::vector<std::string> StringList(std::string_view key) const;
+  std::vector<float> FloatList(std::string_view key) const;
 
  private:
   const Json& fields_;
