@@ -7,6 +7,7 @@
 #include "presentation/GenericTrigger.h"
 #include "presentation/Job.h"
 #include "presentation/JobManager.h"
+#include "presentation/Note.h"
 #include "presentation/ObjectRecycler.h"
 #include "presentation/RecyclerConnection.h"
 #include "PresentationTestSupport.h"
@@ -80,6 +81,13 @@ TEST_F(JobTest, AfterTheQuitNoticeNoHostIsMade) {
   auto job = Job::Make(ThreeSteps(steps), true);
   EXPECT_FALSE(job->IsRunning());
   EXPECT_TRUE(job->jobWasKilled());
+}
+
+TEST_F(JobTest, ANoteRemovesItselfWhenTheGameRuns) {
+  GameObject& o = GameObject::Create("Marker");
+  o.AddComponent<Note>();
+  Frames(1);
+  EXPECT_EQ(o.GetComponent<Note>(), nullptr);
 }
 
 // ---- pools ----------------------------------------------------------------------------------
