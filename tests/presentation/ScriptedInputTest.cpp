@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Camera.h"
+#include "platform/gui/GUI.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "presentation/GenericButton.h"
@@ -86,6 +87,25 @@ TEST_F(ScriptedInputTest, ActivateTapsA3DButtonAndAStepNeverDoneStaysPending) {
   Frames(20);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(script.Pending(), std::vector<std::string>{"activate Nowhere"});
+}
+
+// An immediate-mode screen with one button.
+class OkScreen : public platform::Component {
+ public:
+  void OnGUI() override {
+    if (platform::GUI::Button({100, 100, 200, 50}, "OK")) ++clicks;
+  }
+  int clicks = 0;
+};
+
+TEST_F(ScriptedInputTest, PressClicksAnImmediateButtonInTheNextPass) {
+  auto& screen = platform::GameObject::Create("Screen").AddComponent<OkScreen>();
+  ScriptedInput script({ScriptedInput::PressStep("OK")});
+  script.Install(engine.engine());
+  Frames(4);
+  EXPECT_EQ(screen.clicks, 1);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(presses, 0);
 }
 
 }  // namespace

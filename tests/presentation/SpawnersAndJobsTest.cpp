@@ -233,6 +233,24 @@ TEST_F(SpawnerTest, AnExhaustedSpawnerWithoutAPoolOnlyDestroysItself) {
   EXPECT_NE(GameObject::Find("Spawner"), nullptr);
 }
 
+TEST_F(SpawnerTest, ATriggerFeedsASpawnerByItsMessages) {
+  auto& s = MakeSpawner(false);
+  Frames(1);
+  GameObject& plate = GameObject::Create("Plate");
+  auto& trigger = plate.AddComponent<GenericTrigger>();
+  trigger.messageToSend = "SpawnAmount";
+  trigger.messageParameter = GenericTrigger::MessageParameterType::Integer;
+  trigger.messageParameterInt = 2;
+  trigger.targets = {GenericTrigger::Target{&s.gameObject(), nullptr}};
+  auto& wall = plate.AddComponent<platform::BoxCollider>();
+  trigger.DoTriggerActivation(wall);
+  Frames(3);
+  EXPECT_EQ(s.spawnCount(), 2);
+  s.gameObject().SendMessage("Reset");
+  s.gameObject().SendMessage("Spawn");
+  EXPECT_EQ(s.spawnCount(), 1);
+}
+
 // ---- triggers -------------------------------------------------------------------------------
 
 class Receiver : public platform::Component {
