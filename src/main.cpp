@@ -18,6 +18,7 @@
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -152,6 +153,11 @@ int main(int argc, char** argv) {
   kelvard::DeveloperOptions::startScene = options->scene;
   kelvard::DeveloperOptions::aiBoth = options->aiBoth;
 
+  // The stored quality level is in force from the start with its costly
+  // parts (the window's anti-aliasing), which only a start can apply.
+  if (platform::PlayerSettings::HasKey("quality_level")) {
+    platform::QualitySettings::SetQualityLevel(platform::PlayerSettings::GetInt("quality_level"), true);
+  }
   std::string scriptError;
   const auto script = LoadScript(*options, &scriptError);
   if (!scriptError.empty()) return Fail(scriptError);

@@ -46,10 +46,22 @@ def ring(size, inner, outer, gap_degrees=0.0):
     return pixel
 
 
+def water(size):
+    """Rippled river water that tiles both ways, for a scrolling surface."""
+    def pixel(x, y):
+        u, v = 2 * math.pi * x / size, 2 * math.pi * y / size
+        wave = 0.5 + 0.25 * math.sin(3 * u + math.sin(2 * v)) + 0.25 * math.sin(5 * v + 2 * math.cos(u))
+        shade = int(150 + 90 * wave)
+        return (shade, min(255, shade + 20), 255, 255)
+
+    return pixel
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     write_png(OUT / "spinner_outer.png", 128, 128, ring(128, 0.78, 0.98))
     write_png(OUT / "spinner_inner.png", 128, 128, ring(128, 0.55, 0.72, gap_degrees=70.0))
+    write_png(OUT / "river_water.png", 64, 64, water(64))
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------

@@ -320,6 +320,7 @@ void Warrior::Start() {
   SetAnimSpeed();
 
   if (!mainRenderer) mainRenderer = GetComponent<platform::FigureRenderer>();
+  if (!outline) outline = GetComponent<OutlineColorManager>();
   if (!mainRenderer && ShouldDebug()) platform::Debug::LogWarning("No main renderer assigned!");
   if (!hitBox) hitBox = GetComponent<platform::Collider>();
   fightStarted_ = true;
@@ -955,7 +956,7 @@ void Warrior::TakeDamage() {
     return;
   }
   combatData_->SetDefense(brokenLimit);
-  gameObject().SendMessage("Pulse");
+  if (outline) outline->Pulse();
   if (ShouldDebug()) platform::Debug::Log("Wounded!");
   OnWound.Raise();
   React(RecoilType::Stumble);
@@ -978,6 +979,7 @@ void Warrior::Die() {
   if (weapon) {
     if (auto* item = weapon->GetComponent<Equipment>()) item->StopPulsate();
   }
+  if (outline) outline->Reset();
   Ragdoll(true);
   OnWarriorDeath.Raise(*this);
 }

@@ -83,6 +83,26 @@ void SceneFields::Get(std::string_view key, Rect& out) const {
   }
 }
 
+std::vector<std::string> SceneFields::StringList(std::string_view key) const {
+  std::vector<std::string> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& item : *v) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::vector<float> SceneFields::FloatList(std::string_view key) const {
+  std::vector<float> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& item : *v) {
+    if (item.is_number()) out.push_back(item.get<float>());
+  }
+  return out;
+}
+
 GameObject* SceneFields::ObjectRef(std::string_view key) const {
   const Json* v = Find(key);
   if (!v || !v->is_string() || !resolver_) return nullptr;

@@ -77,6 +77,9 @@ class SceneFields {
   std::vector<GameObject*> ObjectRefs(std::string_view key) const;
   template <class T>
   T* ComponentRef(std::string_view key) const;
+  // Lists of texts and numbers; entries of another kind are left out.
+  std::vector<std::string> StringList(std::string_view key) const;
+  std::vector<float> FloatList(std::string_view key) const;
 
  private:
   const Json& fields_;

@@ -103,6 +103,12 @@ std::vector<GameObject*> Engine::Objects(bool includeInactive) const {
 
 void Engine::RegisterComponent(Component& component) { components_.push_back(&component); }
 
+void Engine::AddCamera(Camera& camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+
+void Engine::RemoveCamera(const Camera& camera) { std::erase(cameras_, &camera); }
+
 void Engine::Awaken(Component& c) {
   if (c.destroyRequested()) return;
   if (!c.awoken_) {

@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class Camera;
 class Component;
 class GameObject;
 class Engine;
@@ -87,6 +88,12 @@ class Engine {
   void QueueInput(std::function<void(InputState&)> step) { injectedInput_.push_back(std::move(step)); }
   bool inputQueued() const { return !injectedInput_.empty(); }
 
+  // The enabled cameras, in the order they were enabled; cameras add and
+  // remove themselves, so finding the main camera never walks the objects.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void AddCamera(Camera& camera);
+  void RemoveCamera(const Camera& camera);
+
   // --- used by the object, component and scene operations ---
   GameObject& CreateObject(std::string name);
   std::vector<GameObject*> Objects(bool includeInactive) const;
@@ -134,6 +141,7 @@ class Engine {
 
   Backend* backend_ = nullptr;
   InputState input_;
+  std::vector<Camera*> cameras_;  // before objects_: cameras leave it as they go
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
