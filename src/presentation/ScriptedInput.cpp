@@ -101,7 +101,10 @@ ScriptedInput::Step ScriptedInput::PressStep(const std::string& caption) {
 }
 
 ScriptedInput::~ScriptedInput() {
-  if (engine_ && hook_) engine_->RemovePhaseHook(hook_);
+  // An engine that has gone took its hooks with it.
+  if (engine_ && hook_ && platform::Engine::HasCurrent() && &platform::Engine::Current() == engine_) {
+    engine_->RemovePhaseHook(hook_);
+  }
 }
 
 void ScriptedInput::Install(platform::Engine& engine) {
