@@ -104,7 +104,8 @@ TEST(SoundTrace, ThreeMsgPressesInDevToolsShowThreeTestBannersOneAfterAnother) {
     EXPECT_EQ(run.LinesWith("input: press msg").size(), 3u) << run.out;
     return run.LinesWith("banner: ").size();
   };
-  EXPECT_EQ(count(500), 1u) << "the second waits for the first to leave";
+  EXPECT_EQ(count(300), 1u) << "the second waits for the first to leave";
+  EXPECT_EQ(count(700), 2u);
   EXPECT_EQ(count(1500), 3u);
 }
 
