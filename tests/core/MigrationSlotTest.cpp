@@ -2,6 +2,9 @@
 
 #include "SaveEdgeTestSupport.h"
 
+#include "platform/engine/GameObject.h"
+#include "presentation/OverlayMessageManager.h"
+
 namespace kelvard::test {
 namespace {
 
@@ -148,6 +151,23 @@ TEST_F(MigrationSlotTest, MissingSlotsAreLoggedOnlyWhileSomeSlotFileExists) {
   EXPECT_TRUE(log.Contains("Could not load from slot 1"));
   EXPECT_TRUE(log.Contains("Could not load from slot 0"));
   EXPECT_FALSE(log.Contains("Could not load from slot 4"));
+}
+
+TEST_F(MigrationSlotTest, OnlyADevelopmentOrBetaBuildAnnouncesTheMigrationWithABanner) {
+  const auto type = GameVersion::versionType();
+  const bool announced = type == GameVersion::VersionType::Development || type == GameVersion::VersionType::Beta;
+  UseSlots(2);
+  WriteSlot(Slot(2), PlayedSlot());
+  Managers m = MakeManagers();
+  auto& banners = platform::GameObject::Create("Banners").AddComponent<OverlayMessageManager>();
+  HookDispatcher();
+  Player::Load();
+  EXPECT_EQ(m.controller->careerData->money, 640) << "migrated";
+  ASSERT_EQ(banners.messages().size(), announced ? 1u : 0u);
+  if (announced) {
+    EXPECT_EQ(banners.messages().front().title, "Data migration complete");
+    EXPECT_EQ(banners.messages().front().message, "Migrated save game to new format");
+  }
 }
 
 TEST_F(MigrationSlotTest, AFreshInstallationLeavesNoMarkOfSlotFiles) {
