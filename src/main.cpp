@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -37,6 +40,7 @@
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/StoreKeys.h"
+#include "presentation/ScriptedInput.h"
 
 #ifdef KELVARD_HAVE_DESKTOP
 #include "backend/desktop/DesktopBackend.h"
@@ -149,6 +153,37 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
 }
 #endif
 
+// The developer's scripted input (debug builds), from --input and --press;
+// nullptr when there is none, and a reason in *error for a bad script.
+std::unique_ptr<kelvard::ScriptedInput> LoadScript(const platform::CommandLine& options, std::string* error) {
+  if (!kelvard::DeveloperOptions::Enabled() || (!options.inputFile && options.presses.empty())) return nullptr;
+  std::vector<kelvard::ScriptedInput::Step> steps;
+  if (options.inputFile) {
+    std::ifstream file(*options.inputFile, std::ios::binary);
+    if (!file) {
+      *error = "cannot read the input file " + *options.inputFile;
+      return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string reason;
+    auto parsed = kelvard::ScriptedInput::Parse(text, &reason);
+    if (!parsed) {
+      *error = *options.inputFile + ", " + reason;
+      return nullptr;
+    }
+    steps = std::move(*parsed);
+  }
+  for (const auto& caption : options.presses) steps.push_back(kelvard::ScriptedInput::PressStep(caption));
+  return std::make_unique<kelvard::ScriptedInput>(std::move(steps));
+}
+
+// The saved game as stored (the encrypted store's, else the plain store's).
+void PrintSave() {
+  std::string text = platform::EncryptedSettings::GetString("GameStateLocal", "");
+  if (text.empty()) text = platform::PlayerSettings::GetString("GameState", "");
+  std::printf("%s\n", text.empty() ? "null" : text.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,9 +212,19 @@ int main(int argc, char** argv) {
   }
   platform::Application::SetUrlOpener([](const std::string& url) { return platform::OS::OpenUrl(url); });
   platform::SystemInfo::deviceModelName = platform::OS::DeviceModel();
-  if (options->seed) platform::Random::SeedGameplay(*options->seed);
+  // Both streams: a seeded run also repeats its cosmetic draws (sound variants, camera shake).
+  if (options->seed) platform::Random::SeedAll(*options->seed);
   kelvard::DeveloperOptions::startScene = options->scene;
   kelvard::DeveloperOptions::aiBoth = options->aiBoth;
+
+  // The stored quality level is in force from the start with its costly
+  // parts (the window's anti-aliasing), which only a start can apply.
+  if (platform::PlayerSettings::HasKey("quality_level")) {
+    platform::QualitySettings::SetQualityLevel(platform::PlayerSettings::GetInt("quality_level"), true);
+  }
+  std::string scriptError;
+  const auto script = LoadScript(*options, &scriptError);
+  if (!scriptError.empty()) return Fail(scriptError);
 
   platform::Engine engine;
   platform::HeadlessBackend headless;
@@ -198,6 +243,8 @@ int main(int argc, char** argv) {
   platform::GuiLayer::Install(engine);
   engine.AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 
+  if (script) script->Install(engine);
+
   platform::SceneManager::LoadScene("Splash");
   engine.Run(options->frames);
   // A normal end of the run goes to the background first, as a phone app
@@ -209,6 +256,11 @@ int main(int argc, char** argv) {
   if (!pauseSent) engine.NotifyPause(true);
   engine.NotifyQuit();
   platform::PlayerSettings::Save();
+  if (options->printSave && kelvard::DeveloperOptions::Enabled()) PrintSave();
+  if (script && !script->Done()) {
+    for (const auto& line : script->Pending()) std::fprintf(stderr, "kelvard: input step never done: %s\n", line.c_str());
+    return 1;
+  }
 #ifdef KELVARD_HAVE_DESKTOP
   if (desktop && options->screenshot) {
     const auto& result = desktop->screenshotResult();

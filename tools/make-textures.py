@@ -206,6 +206,17 @@ def bar(width, height):
     return pixel
 
 
+def water(size):
+    """Rippled river water that tiles both ways, for a scrolling surface."""
+    def pixel(x, y):
+        u, v = 2 * math.pi * x / size, 2 * math.pi * y / size
+        wave = 0.5 + 0.25 * math.sin(3 * u + math.sin(2 * v)) + 0.25 * math.sin(5 * v + 2 * math.cos(u))
+        shade = int(150 + 90 * wave)
+        return (shade, min(255, shade + 20), 255, 255)
+
+    return pixel
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     write_png(OUT / "spinner_outer.png", 128, 128, ring(128, 0.78, 0.98))
@@ -213,7 +224,78 @@ def main():
     write_png(OUT / "splash.png", 320, 320, splash(320))
     write_png(OUT / "loading_screen.png", 960, 540, loading_screen(960, 540))
     write_png(OUT / "defense_bar.png", 64, 8, bar(64, 8))
+    write_png(OUT / "river_water.png", 64, 64, water(64))
+
+
+# ---- banners of the game manager -----------------------------------------------------------------------------
+
+def banner_parchment(width, height):
+    """The notice banner's face: warm parchment, fibres and a darker worn rim."""
+    def pixel(x, y):
+        grain = 0.55 * value_noise(x, y, 24.0, 3) + 0.3 * value_noise(x, y, 7.0, 5) + 0.15 * hash_noise(x, y, 9)
+        fibre = 0.5 + 0.5 * math.sin(x * 0.21 + 6.0 * value_noise(x, y, 16.0, 11))
+        edge = min(x, y, width - 1 - x, height - 1 - y) / (0.18 * height)
+        rim = 0.72 + 0.28 * min(1.0, edge)
+        shade = (0.86 + 0.1 * grain + 0.04 * fibre) * rim
+        return (int(236 * shade), int(214 * shade), int(168 * shade), 255)
+    return pixel
+
+
+def tree_of_life(size):
+    """The world tree as a round emblem: trunk, spreading crown and roots in a ring, on a clear ground."""
+    half = size / 2.0
+
+    def covered(px, py):
+        dx, dy = px - half, py - half
+        r = math.hypot(dx, dy) / half
+        if 0.86 <= r <= 0.97:
+            return 1.0, (0.78, 0.6, 0.25)  # the gilded ring
+        if r > 0.86:
+            return 0.0, (0, 0, 0)
+        nx, ny = dx / half, dy / half
+        # Trunk: narrow in the middle, widening into crown and roots.
+        if abs(nx) < 0.08 + 0.25 * max(0.0, abs(ny) - 0.35) ** 1.5 and abs(ny) < 0.62:
+            return 1.0, (0.42, 0.27, 0.14)
+        # Crown: branches as curved strokes upward; roots the mirror of them downward.
+        for k in range(-3, 4):
+            for sign in (-1.0, 1.0):
+                t = -ny * sign
+                if t < 0.05 or t > 0.8:
+                    continue
+                bx = k * 0.11 * (0.3 + 2.2 * t)
+                width = 0.035 + 0.02 * (1 - t)
+                if abs(nx - bx) < width and t > 0.18 + 0.06 * abs(k):
+                    colour = (0.2, 0.45, 0.18) if sign > 0 else (0.42, 0.27, 0.14)
+                    return 1.0, colour
+        # Leaves: a dappled canopy in the upper half.
+        if ny < -0.15 and math.hypot(nx, (ny + 0.45) * 1.4) < 0.62:
+            leaf = value_noise(px, py, 3.0, 17)
+            if leaf > 0.45:
+                return 1.0, (0.16 + 0.12 * leaf, 0.4 + 0.2 * leaf, 0.14)
+        return 0.0, (0, 0, 0)
+
+    def pixel(x, y):
+        # Four samples a pixel keep the small picture's edges soft.
+        cover = 0.0
+        rgb = [0.0, 0.0, 0.0]
+        for sx, sy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)):
+            a, c = covered(x + sx, y + sy)
+            cover += a
+            for i in range(3):
+                rgb[i] += a * c[i]
+        if cover == 0.0:
+            return (0, 0, 0, 0)
+        return (int(255 * rgb[0] / cover), int(255 * rgb[1] / cover), int(255 * rgb[2] / cover), int(255 * cover / 4))
+
+    return pixel
+
+
+def make_banner_textures():
+    write_png(OUT / "overlay_banner.png", 240, 36, banner_parchment(240, 36))
+    (OUT / "AdventureScreens").mkdir(parents=True, exist_ok=True)
+    write_png(OUT / "AdventureScreens" / "tree_of_life_64.png", 64, 64, tree_of_life(64))
 
 
 if __name__ == "__main__":
     main()
+    make_banner_textures()

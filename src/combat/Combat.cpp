@@ -42,6 +42,7 @@
 #include "platform/gui/TextMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "presentation/AmbientMusic.h"
 #include "presentation/ScreenManager.h"
 #include "rules/CharacterFactory.h"
 #include "rules/Glory.h"
@@ -487,6 +488,8 @@ void Combat::StartCombat() {
   Game::Instance()->SetState(Gamestate::Play);
   combatEndedTime = 0.0f;
   startButtonPos.y = H() * 3.0f;
+  // Nothing plays during the fight itself: the frame rule picks no track in play.
+  if (AmbientMusic* music = AmbientMusic::Instance()) music->StopMusic();
 }
 
 void Combat::OnWarriorDeath(Warrior& /*warrior*/) { EndCombat(); }
@@ -546,6 +549,10 @@ void Combat::EndCombat() {
 
   if (platform::SceneManager::GetActiveScene().name != kTestArenaScene) WriteBack(isVictory);
   TraceOutcome(isVictory);
+  // The outcome's music comes last, so the trace reads outcome, then its track.
+  if (AmbientMusic* music = AmbientMusic::Instance()) {
+    music->PlayMusic(isVictory ? AmbientMusic::Track::CombatOutroWin : AmbientMusic::Track::FuneralMusic);
+  }
   SaveManager::Save(!isVictory);
 }
 

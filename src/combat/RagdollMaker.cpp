@@ -13,6 +13,7 @@
 #include "platform/engine/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "presentation/QualityMenu.h"
+#include "presentation/RigidbodySpeedLimiter.h"
 
 namespace kelvard {
 
@@ -63,7 +64,11 @@ void RagdollMaker::Init(Warrior& owner) {
     body.isKinematic = true;
     body.drag = 2.0f;
     body.angularDrag = 0.5f;
-    if (body.gameObject().name == "lower_spine") forceTarget = body;
+    if (body.gameObject().name == "lower_spine") {
+      forceTarget = body;
+    } else if (!body.GetComponent<RigidbodySpeedLimiter>()) {
+      body.gameObject().AddComponent<RigidbodySpeedLimiter>();
+    }
   }
 
   // The push only decides how the corpse falls: a cosmetic draw.

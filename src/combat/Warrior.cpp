@@ -30,6 +30,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/fx/ParticleSystem.h"
+#include "presentation/SoundManager.h"
 #include "platform/fx/TrailRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -282,6 +283,7 @@ platform::AnimationState* Warrior::GetAttackAnimationState(Attack::Type type) co
 }
 
 void Warrior::PlaySound(const std::string& effect) {
+  SoundManager::PlaySound(SoundManager::EffectFromName(effect));
   if (!OnSound.empty()) OnSound.Raise(effect);
 }
 
@@ -318,6 +320,7 @@ void Warrior::Start() {
   SetAnimSpeed();
 
   if (!mainRenderer) mainRenderer = GetComponent<platform::FigureRenderer>();
+  if (!outline) outline = GetComponent<OutlineColorManager>();
   if (!mainRenderer && ShouldDebug()) platform::Debug::LogWarning("No main renderer assigned!");
   if (!hitBox) hitBox = GetComponent<platform::Collider>();
   fightStarted_ = true;
@@ -953,7 +956,7 @@ void Warrior::TakeDamage() {
     return;
   }
   combatData_->SetDefense(brokenLimit);
-  gameObject().SendMessage("Pulse");
+  if (outline) outline->Pulse();
   if (ShouldDebug()) platform::Debug::Log("Wounded!");
   OnWound.Raise();
   React(RecoilType::Stumble);
@@ -976,6 +979,7 @@ void Warrior::Die() {
   if (weapon) {
     if (auto* item = weapon->GetComponent<Equipment>()) item->StopPulsate();
   }
+  if (outline) outline->Reset();
   Ragdoll(true);
   OnWarriorDeath.Raise(*this);
 }

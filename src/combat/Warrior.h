@@ -13,6 +13,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "presentation/OutlineColorManager.h"
 #include "rules/Equipment.h"
 #include "rules/Perk.h"
 
@@ -120,6 +121,7 @@ class Warrior : public platform::Component, public IWarrior {
   // ---- links (figure template) --------------------------------------------------
   platform::Ref<platform::Animation> animator;          // unset: the figure's own
   platform::Ref<platform::FigureRenderer> mainRenderer; // unset: the figure's own
+  platform::Ref<OutlineColorManager> outline;            // the wound flash; unset: the figure's own
   platform::Ref<platform::ParticleSystem> hitParticles;
   platform::Ref<platform::GameObject> weaponPosHome;
   platform::Ref<platform::GameObject> weaponPosCombat;
@@ -139,9 +141,9 @@ class Warrior : public platform::Component, public IWarrior {
   platform::Event<> OnWound;
   platform::Event<Warrior&, Attack::Type, CombatStatusDisplayText::ResultType, float> OnTakeHit;
   static platform::Event<Warrior&> OnWarriorInit;
-  // The sound effects this fighter asks for, by their effect name ("Attack",
+  // The sound effects this fighter plays, by their effect name ("Attack",
   // "Break", "BangLow", "BangMedium", "BangHard", "Wound", "Activate",
-  // "Deactivate"); the sound manager plays them.
+  // "Deactivate"), raised as each goes to the sound manager.
   platform::Event<const std::string&> OnSound;
 
   // ---- run-time state -------------------------------------------------------------

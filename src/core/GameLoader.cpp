@@ -16,6 +16,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Trace.h"
 #include "platform/storage/PlayerSettings.h"
 #include "presentation/LoadingSpinner.h"
 #include "presentation/ModalDialogManager.h"
@@ -71,10 +72,17 @@ void GameLoader::Awake() {
 
 void GameLoader::ApplyQuality() {
   Guarded("Quality level not applied. ", [] {
-    if (platform::PlayerSettings::HasKey("quality_level")) {
-      QualityMenu::SetQuality(platform::PlayerSettings::GetInt("quality_level"));
+    const int before = QualityMenu::QualityLevel();
+    if (platform::PlayerSettings::HasKey(QualityMenu::kQualityLevelKey)) {
+      QualityMenu::SetQuality(platform::PlayerSettings::GetInt(QualityMenu::kQualityLevelKey));
     } else {
       QualityMenu::SetQuality(QualityMenu::GetAutoQuality());
+    }
+    // SetQuality announces a change; a level already in force (the stored
+    // one the program started with) is announced here, so a start always
+    // says which level it runs at.
+    if (QualityMenu::QualityLevel() == before && platform::Trace::Enabled()) {
+      platform::Trace::Line("quality: " + std::to_string(before) + " " + QualityMenu::QualityLevelName(before));
     }
   });
 }

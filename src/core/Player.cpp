@@ -30,6 +30,7 @@
 #include "platform/storage/PlayerSettings.h"
 #include "presentation/LoadingScreen.h"
 #include "presentation/ModalDialogManager.h"
+#include "presentation/OverlayMessageManager.h"
 #include "rules/EquipmentPersistentData.h"
 #include "rules/Experience.h"
 #include "rules/UnlockManager.h"
@@ -238,8 +239,16 @@ bool Player::LoadFromLegacySave(bool force) {
   // itself goes again, since the key says that slot files exist.
   const bool hadIndex = platform::PlayerSettings::HasKey(SaveSlotCycler::kCurrentSlotIndexKey);
   int stepsBack = 0;
+  // A missing slot is worth a line only while some slot file is there to be found;
+  // a fresh start has none and says nothing.
+  bool anySlotFile = false;
+  for (int n = 0; n < SaveSlotCycler::kSlotCount && !anySlotFile; ++n) {
+    anySlotFile = SaveManagerLegacy::SaveExists(std::string(SaveSlotCycler::saveId) + "-" + std::to_string(n));
+  }
   while (!SaveManagerLegacy::SaveExists(SaveSlotCycler::GetCurrentSaveSlot())) {
-    if (DebugBuild()) platform::Debug::Log("Could not load from slot " + std::to_string(SaveSlotCycler::CurrentSlotIndex()));
+    if (DebugBuild() && anySlotFile) {
+      platform::Debug::Log("Could not load from slot " + std::to_string(SaveSlotCycler::CurrentSlotIndex()));
+    }
     SaveSlotCycler::PreviousSlot();
     if (++stepsBack >= SaveSlotCycler::kSlotCount) {
       DebugLine("No legacy save found");
@@ -284,7 +293,7 @@ bool Player::LoadFromLegacySave(bool force) {
   SaveSlotCycler::Clear();
   const auto type = GameVersion::versionType();
   if (type == GameVersion::VersionType::Beta || type == GameVersion::VersionType::Development) {
-    platform::Debug::Log("Data migration complete: Migrated save game to new format");
+    OverlayMessageManager::ShowMessage("Data migration complete", "Migrated save game to new format");
   }
   return true;
 }

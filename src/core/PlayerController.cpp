@@ -24,6 +24,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/anim/Animation.h"
+#include "presentation/SoundManager.h"
 #include "rules/Aging.h"
 #include "rules/CharacterFactory.h"
 #include "rules/Perk.h"
@@ -207,7 +208,7 @@ bool PlayerController::PaySilver(int amount) {
     return false;
   }
   careerData->money -= amount;
-  // The payment sound plays here once the sound effects exist.
+  SoundManager::PlaySound(SoundManager::SoundEffect::PayMoney);
   if (auto stats = LiveTotalStats()) stats->moneySpent += amount;
   return true;
 }
@@ -226,6 +227,7 @@ bool PlayerController::PayEpic(int amount) {
     return false;
   }
   playerData->epicPoints -= amount;
+  SoundManager::PlaySound(SoundManager::SoundEffect::PayEpic);
   if (auto stats = LiveTotalStats()) stats->epicPointsSpent += amount;
   SaveManager::Save(false);
   return true;

@@ -5,15 +5,22 @@
 
 #include "core/GameVersion.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
+#include "platform/engine/Trace.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/storage/PlayerSettings.h"
+#include "presentation/GenericButton.h"
+#include "presentation/ModalDialogManager.h"
 
 namespace kelvard {
+
+KELVARD_COMPONENT(QualityMenu);
 
 platform::Event<> QualityMenu::OnQualityChange;
 
 namespace {
-constexpr std::array<const char*, 6> kLevelNames{"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
 
 const char* Bool(bool v) { return v ? "True" : "False"; }
 
@@ -27,6 +34,12 @@ int Cap(int level, int value, const std::array<std::pair<int, int>, N>& bounds) 
   }
   return level;
 }
+
+void TraceLevel(int level, const char* suffix = "") {
+  if (!platform::Trace::Enabled()) return;
+  platform::Trace::Line("quality: " + std::to_string(level) + " " + platform::QualitySettings::Name(level) + suffix);
+}
+
 }  // namespace
 
 QualityMenu::DeviceCapabilities QualityMenu::DeviceCapabilities::Current() {
@@ -74,19 +87,139 @@ int QualityMenu::GetAutoQuality() {
   return level;
 }
 
-int QualityMenu::QualityLevelCount() { return static_cast<int>(kLevelNames.size()); }
+int QualityMenu::QualityLevel() { return platform::QualitySettings::GetQualityLevel(); }
 
-std::string QualityMenu::QualityLevelName(int level) {
-  if (level < 0 || level >= QualityLevelCount()) return {};
-  return kLevelNames[static_cast<std::size_t>(level)];
+int QualityMenu::QualityLevelCount() { return platform::QualitySettings::levelCount(); }
+
+std::string QualityMenu::QualityLevelName(int level) { return platform::QualitySettings::Name(level); }
+
+int QualityMenu::StoredLevel() {
+  if (!platform::PlayerSettings::HasKey(kQualityLevelKey)) return -1;
+  return platform::QualitySettings::Clamp(platform::PlayerSettings::GetInt(kQualityLevelKey));
 }
 
 void QualityMenu::SetQuality(int level) {
-  level = std::clamp(level, 0, QualityLevelCount() - 1);
-  if (level == level_) return;
-  level_ = level;
-  platform::PlayerSettings::SetInt(kQualityLevelKey, level_);
+  level = platform::QualitySettings::Clamp(level);
+  if (level == QualityLevel()) return;
+  platform::QualitySettings::SetQualityLevel(level, false);
+  platform::PlayerSettings::SetInt(kQualityLevelKey, QualityLevel());
+  TraceLevel(QualityLevel());
   OnQualityChange.Raise();
+}
+
+bool QualityMenu::NeedsRestart(int inForce, int target) {
+  if (inForce > kLastLevelWithoutRestart) return inForce != target;
+  return target > kLastLevelWithoutRestart;
+}
+
+void QualityMenu::Start() {
+  ShowNotice(false);
+  targetQuality = QualityLevel();
+  UpdateText();
+  UpdateButtons();
+}
+
+void QualityMenu::OnEnable() {
+  for (const auto& button : {minusButton, plusButton, autoButton, closeButton}) {
+    if (!button) continue;
+    const int token = button->OnButtonPress.Add([this](GenericButton& sender) { ButtonPress(sender); });
+    subscriptions_.emplace_back(button, token);
+  }
+  // The automatic choice is offered on phones (the Android branch is ours).
+  if (autoButton) autoButton->gameObject().SetActive(true);
+}
+
+void QualityMenu::OnDisable() {
+  for (auto& [button, token] : subscriptions_) {
+    if (button) button->OnButtonPress.Remove(token);
+  }
+  subscriptions_.clear();
+}
+
+void QualityMenu::ButtonPress(GenericButton& button) {
+  if (plusButton.get() == &button) {
+    Higher();
+  } else if (minusButton.get() == &button) {
+    Lower();
+  } else if (autoButton.get() == &button) {
+    AutoDetect();
+    UpdateButtons();
+  } else if (closeButton.get() == &button) {
+    Close();
+  }
+}
+
+void QualityMenu::Higher() {
+  if (targetQuality >= QualityLevelCount() - 1) {
+    UpdateButtons();
+    return;
+  }
+  ChangeTo(targetQuality + 1);
+}
+
+void QualityMenu::Lower() {
+  if (targetQuality <= 0) {
+    UpdateButtons();
+    return;
+  }
+  ChangeTo(targetQuality - 1);
+}
+
+void QualityMenu::Close() {
+  if (auto* dialogs = ModalDialogManager::Instance()) {
+    dialogs->ShowPopup("QUIT", "Are you sure you want to quit?", "QUIT", [] { platform::Application::Quit(); }, "Cancel",
+                       {});
+  }
+  UpdateButtons();
+}
+
+void QualityMenu::ChangeTo(int target) {
+  targetQuality = platform::QualitySettings::Clamp(target);
+  if (NeedsRestart(QualityLevel(), targetQuality)) {
+    platform::PlayerSettings::SetInt(kQualityLevelKey, targetQuality);
+    ShowNotice(true);
+    TraceLevel(targetQuality, " after restart");
+  } else {
+    ShowNotice(false);
+    SetQuality(targetQuality);
+    // Also when it was in force already: a target chosen and taken back
+    // leaves the stored level equal to the one shown.
+    platform::PlayerSettings::SetInt(kQualityLevelKey, targetQuality);
+  }
+  UpdateText();
+  UpdateButtons();
+}
+
+void QualityMenu::AutoDetect() {
+  SetQuality(GetAutoQuality());
+  platform::PlayerSettings::SetInt(kQualityLevelKey, QualityLevel());
+  targetQuality = QualityLevel();
+  UpdateText();
+  OnQualityChange.Raise();
+}
+
+void QualityMenu::UpdateButtons() {
+  if (minusButton) minusButton->gameObject().SetActive(targetQuality > 0);
+  if (plusButton) plusButton->gameObject().SetActive(targetQuality == 0 || targetQuality != QualityLevelCount() - 1);
+  // Nothing waits for a restart once the level in force is the stored one.
+  if (StoredLevel() == QualityLevel()) ShowNotice(false);
+}
+
+void QualityMenu::UpdateText() {
+  if (currentText) currentText->text = "Quality: " + QualityLevelName(targetQuality);
+}
+
+void QualityMenu::ShowNotice(bool shown) {
+  if (notification) notification->SetActive(shown);
+}
+
+void QualityMenu::ApplyFields(const platform::SceneFields& fields) {
+  if (auto* b = fields.ComponentRef<GenericButton>("minusButton")) minusButton = b;
+  if (auto* b = fields.ComponentRef<GenericButton>("plusButton")) plusButton = b;
+  if (auto* b = fields.ComponentRef<GenericButton>("autoButton")) autoButton = b;
+  if (auto* b = fields.ComponentRef<GenericButton>("closeButton")) closeButton = b;
+  if (auto* o = fields.ObjectRef("notification")) notification = o;
+  if (auto* t = fields.ComponentRef<platform::TextMesh>("currentText")) currentText = t;
 }
 
 }  // namespace kelvard

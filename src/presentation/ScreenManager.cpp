@@ -56,6 +56,10 @@ void ScreenManager::Awake() {
   instance_ = platform::Ref<ScreenManager>(*this);
   RenderOnGUI = true;
   currentFontScale = platform::PlayerSettings::GetFloat(fontScaleSaveKey, DefaultFontScale());
+  // The GUI starts from the saved brightness, as the world's filter does, so
+  // both agree after a restart.
+  brightnessTint = PostProcessingController::CurrentBrightnessTint(platform::PlayerSettings::GetFloat(
+      PostProcessingController::brightnessKey, PostProcessingController::kDefaultBrightness));
 }
 
 void ScreenManager::Start() {

@@ -14,6 +14,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
+#include "presentation/OutlineColorManager.h"
 #include "rules/CharacterSkinManager.h"
 #include "rules/Equipment.h"
 #include "rules/Perk.h"
@@ -195,6 +196,7 @@ platform::GameObject* CharacterFactory::GetPoseCharacter(std::shared_ptr<Charact
   ChooseStyleClips(*warrior, *data);
   warrior->SetEnabled(false);
   if (auto* controller = figure->GetComponent<platform::CharacterController>()) controller->SetEnabled(false);
+  if (auto* outline = figure->GetComponent<OutlineColorManager>()) outline->SetEnabled(false);
   if (auto* body = figure->GetComponent<platform::Rigidbody>()) platform::GameObject::Destroy(*body);
   return figure;
 }

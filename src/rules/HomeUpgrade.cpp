@@ -13,6 +13,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "presentation/OutlineCMFindRenderer.h"
 
 namespace kelvard {
 
@@ -279,8 +280,8 @@ void HomeUpgrade::SetBuildingObject(const std::string& buildingId) {
   mainBuildingObjects[index] = created;
   if (GetSlot(buildingId) == UpgradeSlot::MainBuilding) {
     created->transform().SetParent(&transform());
-    // The tap outline of the house re-finds its renderers here once the
-    // outline component exists in the home scene.
+    // The tap outline finds the new house.
+    if (auto* outline = GetComponent<OutlineCMFindRenderer>()) outline->Init();
   }
 }
 

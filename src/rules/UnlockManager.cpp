@@ -10,6 +10,7 @@
 #include "core/StringSplit.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "presentation/OverlayMessageManager.h"
 #include "rules/Perk.h"
 
 namespace kelvard {
@@ -26,10 +27,6 @@ constexpr const char* kLegacyUnlocksKey = "unlocked_items";
 bool IsStartupScene(const std::string& name) {
   return name == "Splash" || name == "GameLoader" || name == "MainMenu";
 }
-
-// The unlock banner belongs to the presentation layer; until it is present the
-// unlock is still recorded.
-void ShowUnlockBanner(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*image*/) {}
 
 // The unlocks kept in the first cloud format's player data; empty when absent.
 std::string ReadFirstFormatUnlocks() {
@@ -209,7 +206,7 @@ bool UnlockManager::DirectUnlockItem(const Unlockable& row) {
   if (IsUnlockedId(row.id)) return false;
   const Unlockable unlocked = row;  // the row may live in lockedItems_
   if (!IsStartupScene(platform::SceneManager::GetActiveScene().name) && unlocked.type != ItemType::Hunt) {
-    ShowUnlockBanner(unlocked.unlockTitle, unlocked.unlockText, image_);
+    OverlayMessageManager::ShowMessage(unlocked.unlockTitle, unlocked.unlockText, image_);
   }
   auto it = std::find_if(lockedItems_.begin(), lockedItems_.end(), [&](const Unlockable& r) { return &r == &row; });
   if (it == lockedItems_.end()) it = std::find(lockedItems_.begin(), lockedItems_.end(), unlocked);

@@ -3,6 +3,9 @@
 #include "SaveEdgeTestSupport.h"
 #include "support/LegacySlotFixtures.h"
 
+#include "platform/engine/GameObject.h"
+#include "presentation/OverlayMessageManager.h"
+
 namespace kelvard::test {
 namespace {
 
@@ -132,6 +135,40 @@ TEST_F(MigrationSlotTest, NoSlotFileAtAllLeavesTheCyclerAsItWas) {
   EXPECT_EQ(platform::PlayerSettings::GetInt(SaveSlotCycler::kCurrentSlotIndexKey, -1), 3)
       << "five steps back lead to the same slot";
   EXPECT_NE(platform::PlayerSettings::GetInt(SaveSlotCycler::kRemovedKey, 0), 1);
+}
+
+TEST_F(MigrationSlotTest, MissingSlotsAreLoggedOnlyWhileSomeSlotFileExists) {
+  if (!platform::Debug::isDebugBuild()) GTEST_SKIP() << "the line belongs to development builds";
+  {
+    LogCapture log;
+    StartRun();
+    EXPECT_FALSE(log.Contains("Could not load from slot")) << "a fresh start has no slot files to look for";
+  }
+  UseSlots(1);
+  WriteSlot(Slot(4), PlayedSlot(444));
+  LogCapture log;
+  auto m = Restart();
+  EXPECT_EQ(m.controller->careerData->money, 444);
+  EXPECT_TRUE(log.Contains("Could not load from slot 1"));
+  EXPECT_TRUE(log.Contains("Could not load from slot 0"));
+  EXPECT_FALSE(log.Contains("Could not load from slot 4"));
+}
+
+TEST_F(MigrationSlotTest, OnlyADevelopmentOrBetaBuildAnnouncesTheMigrationWithABanner) {
+  const auto type = GameVersion::versionType();
+  const bool announced = type == GameVersion::VersionType::Development || type == GameVersion::VersionType::Beta;
+  UseSlots(2);
+  WriteSlot(Slot(2), PlayedSlot());
+  Managers m = MakeManagers();
+  auto& banners = platform::GameObject::Create("Banners").AddComponent<OverlayMessageManager>();
+  HookDispatcher();
+  Player::Load();
+  EXPECT_EQ(m.controller->careerData->money, 640) << "migrated";
+  ASSERT_EQ(banners.messages().size(), announced ? 1u : 0u);
+  if (announced) {
+    EXPECT_EQ(banners.messages().front().title, "Data migration complete");
+    EXPECT_EQ(banners.messages().front().message, "Migrated save game to new format");
+  }
 }
 
 TEST_F(MigrationSlotTest, AFreshInstallationLeavesNoMarkOfSlotFiles) {

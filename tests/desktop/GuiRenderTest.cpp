@@ -139,19 +139,22 @@ TEST_F(GuiRenderTest, RetainedImagesFillAndTextsShow) {
 }
 
 TEST(GuiRendererTint, PicturesTakeTheGuiColoursTheCommandWasRecordedWith) {
-  GuiDrawCommand c;
-  c.style.backgroundColor = {0.5f, 0.5f, 0.5f, 0.8f};
-  c.backgroundColor = {0.25f, 0.5f, 0.5f, 0.4f};  // fill x GUI colours (0.5, 1, 1, 0.5)
-  const Color tint = GuiRenderer::PictureTint(c);
-  EXPECT_FLOAT_EQ(tint.r, 0.5f);
-  EXPECT_FLOAT_EQ(tint.g, 1.0f);
-  EXPECT_FLOAT_EQ(tint.a, 0.5f);
-  // No flat fill: the text colour carries the same factor.
-  GuiDrawCommand t;
-  t.style.backgroundColor = Color::clear();
-  t.style.textColor = {1, 1, 1, 1};
-  t.color = {0.3f, 0.3f, 0.3f, 1};
-  EXPECT_FLOAT_EQ(GuiRenderer::PictureTint(t).r, 0.3f);
+  GuiContext::Current().Reset();
+  GuiContext::Current().BeginPass({});
+  GUI::color = {0.5f, 1, 1, 0.5f};
+  GUI::Box({0, 0, 10, 10}, "", GUIStyle("plain"));
+  GUI::DrawTexture({0, 0, 10, 10}, "spinner_outer");
+  GUI::enabled = false;
+  GUI::DrawTexture({0, 0, 10, 10}, "spinner_outer");
+  GUI::enabled = true;
+  GUI::color = Color::white();
+  GuiContext::Current().EndPass();
+  const auto& commands = GuiContext::Current().Commands();
+  ASSERT_EQ(commands.size(), 3u);
+  for (const auto& c : commands) EXPECT_FLOAT_EQ(GuiRenderer::PictureTint(c).r, 0.5f);
+  EXPECT_FLOAT_EQ(GuiRenderer::PictureTint(commands[1]).a, 0.5f);
+  EXPECT_FLOAT_EQ(GuiRenderer::PictureTint(commands[2]).a, 0.25f) << "a disabled picture shows at half strength";
+  GuiContext::Current().Reset();
 }
 
 }  // namespace platform::desktoptest

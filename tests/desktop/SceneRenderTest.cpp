@@ -136,6 +136,7 @@ TEST_F(FlatModelTest, CamerasSeeOnlyTheirLayersAndLaterCamerasDrawOver) {
   Camera& gui = guiCam.AddComponent<Camera>();
   gui.depth = 5;
   gui.cullingMask = LayerMask::GetMask({"GUI"});
+  gui.clearFlags = CameraClearFlags::Depth;
   RunFrames(1);
   EXPECT_TRUE(Near(Centre(), {0, 1, 0, 1}));
   EXPECT_TRUE(Near(frame().Pixel(2, 2), {0, 0, 1, 1}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/GUI.h"
@@ -21,6 +22,7 @@ class PresentationTest : public ::testing::Test {
  protected:
   PresentationTest() {
     platform::PlayerSettings::Open(settingsDir.path() / "settings.db");
+    platform::QualitySettings::Reset();
     platform::GuiLayer::Install(engine.engine());
     platform::Screen::width = 1280;
     platform::Screen::height = 720;
@@ -34,6 +36,7 @@ class PresentationTest : public ::testing::Test {
     platform::EventSystem::Current().Reset();
     ScreenManager::RenderOnGUI = true;
     platform::PlayerSettings::Close();
+    platform::QualitySettings::Reset();
   }
 
   void Frames(int n) { engine.RunFrames(n); }

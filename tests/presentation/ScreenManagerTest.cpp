@@ -116,7 +116,14 @@ TEST_F(ScreenManagerTest, WithNeitherSkinTheOneHeldStaysCurrent) {
   EXPECT_EQ(GUI::skin, nullptr);
 }
 
+TEST_F(ScreenManagerTest, TheTintStartsFromTheSavedBrightness) {
+  EXPECT_EQ(Make().brightnessTint, PostProcessingController::CurrentBrightnessTint(0.75f));  // nothing saved
+  PlayerSettings::SetFloat("brightness", 0.0f);
+  EXPECT_EQ(Make().brightnessTint, PostProcessingController::minBrightnessColor);
+}
+
 TEST_F(ScreenManagerTest, BrightnessNoticesTintGuiColoursWhileEnabled) {
+  PlayerSettings::SetFloat("brightness", 1.0f);
   ScreenManager& sm = Make();
   EXPECT_EQ(sm.GuiColor({0.5f, 0.5f, 0.5f, 1}), (Color{0.5f, 0.5f, 0.5f, 1}));
   PostProcessingController::OnBrightnessChanged.Raise(0.0f);

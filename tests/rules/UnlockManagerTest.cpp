@@ -2,6 +2,8 @@
 #include "core/GameSaveState.h"
 #include "core/LegacySaveReader.h"
 #include "core/SaveManager.h"
+#include "platform/engine/GameObject.h"
+#include "presentation/OverlayMessageManager.h"
 
 #include <map>
 
@@ -99,6 +101,25 @@ TEST_F(UnlockManagerTest, ThresholdCheckUnlocksInTableOrder) {
   UnlockManager::CheckUnlocks(2000000);
   EXPECT_EQ(UnlockManager::Instance().lockedItems().size(), 1u);  // the second row of power_of_self stays
   EXPECT_EQ(UnlockManager::Unlocks().size(), 77u);
+}
+
+TEST_F(UnlockManagerTest, EachUnlockOutsideTheTitleIsAnnouncedWithABannerButHuntsAreNot) {
+  TestEngine engine;
+  auto& banners = platform::GameObject::Create("GameManager").AddComponent<OverlayMessageManager>();
+  engine.RunFrames(1);
+  UnlockManager::CheckUnlocks(12000);
+  std::vector<std::string> titles;
+  for (const auto& m : banners.messages()) {
+    titles.push_back(m.title);
+    EXPECT_EQ(m.image, "AdventureScreens/tree_of_life_64");
+    EXPECT_FALSE(m.message.empty()) << m.title;
+  }
+  std::vector<std::string> expected;
+  for (const auto& u : UnlockManager::Unlocks()) {
+    if (u.type != UnlockManager::ItemType::Hunt) expected.push_back(u.unlockTitle);
+  }
+  EXPECT_EQ(expected.size(), 3u);
+  EXPECT_EQ(titles, expected) << "three banners in unlock order; the hunt Tier1 has none";
 }
 
 TEST_F(UnlockManagerTest, SavedRowsCountAsUnlocked) {

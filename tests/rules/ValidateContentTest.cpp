@@ -115,6 +115,28 @@ TEST_F(ValidateContentTest, NumbersBeyondTheirRangeAndDeepValuesFailWithFileAndK
       << run.output;
 }
 
+TEST_F(ValidateContentTest, ScenesNamingMissingThingsEmptyListsOrUpsideDownBoundsFail) {
+  TempDir dir;
+  CopyShipped(dir.path());
+  std::ofstream(dir.path() / "Scenes" / "Broken.json") << R"({"name": "Broken", "objects": [
+    {"name": "Cam", "components": [
+      {"type": "MainMenuCamera", "fields": {"firstPosition": "Nowhere/Point", "positions": ["Points/A"]}},
+      {"type": "PostProcessingController"}]},
+    {"name": "Points", "children": [{"name": "A", "components": [{"type": "CameraHighlightPosition"}]}]},
+    {"name": "House", "components": [
+      {"type": "ModelRenderer", "fields": {"model": "house", "material": "Materials/no_such_look"}},
+      {"type": "QualityMaterialChanger", "fields": {"materials": []}},
+      {"type": "QualityDestroyer", "fields": {"minQuality": 4, "maxQuality": 2}}]}
+  ]})";
+  const ToolRun run = Validate(dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("names no object \"Nowhere/Point\""), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("names no object \"Points/A\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"Materials/no_such_look\", which is no data file"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("QualityMaterialChanger.materials: must not be empty"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("minQuality is above maxQuality"), std::string::npos) << run.output;
+}
+
 TEST_F(ValidateContentTest, MissingNamedPerkAndBrokenItemRecordFail) {
   TempDir dir;
   CopyShipped(dir.path());

@@ -1,15 +1,18 @@
 #include "ContentValidator.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "core/CharacterData.h"
 #include "core/StringSplit.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/GUISkin.h"
@@ -250,6 +253,7 @@ void ContentValidator::CheckJsonFiles() {
       continue;
     }
     if (file.parent_path() == root_ / "Scenes") CheckScene(file, *text);
+    CheckSoundClips(file, *text);
     if (file.parent_path() == root_ / "GuiSkins") {
       try {
         platform::GUISkin::FromJson(platform::json::Parse(*text), file.stem().string());
@@ -304,6 +308,215 @@ void ContentValidator::CheckScene(const fs::path& file, const std::string& text)
     }
   };
   for (const auto& object : scene["objects"]) checkObject(object, "objects");
+  CheckSceneNames(file, scene);
+}
+
+namespace {
+
+// Resource folders whose paths a scene names directly (a missing picture is
+// allowed: the screens draw without it).
+constexpr std::array<std::string_view, 3> kResourceFolders{"Materials/", "Animations/", "Props/"};
+
+// Fields that name objects of the same scene by path, per component type.
+const std::map<std::string, std::vector<std::string>, std::less<>>& ObjectFields() {
+  static const std::map<std::string, std::vector<std::string>, std::less<>> fields{
+      {"MainMenuCamera", {"firstPosition", "positions"}},
+      {"CameraHighlightPosition", {"animationParent"}},
+      {"TouchToMouseEvent", {"cam"}},
+      {"ActivationForwarder", {"target"}},
+      {"TimedDestruction", {"target"}},
+      {"TransformArray", {"array"}},
+  };
+  return fields;
+}
+
+// Lists the game cannot use empty.
+const std::map<std::string, std::vector<std::string>, std::less<>>& RequiredLists() {
+  static const std::map<std::string, std::vector<std::string>, std::less<>> lists{
+      {"QualityMaterialChanger", {"materials"}},
+      {"TransformArray", {"array"}},
+  };
+  return lists;
+}
+
+// The object at a path of names from the scene's roots ("Viewpoints/Harbour").
+bool SceneHasObject(const platform::Json& scene, std::string_view path) {
+  const platform::Json* level = scene.contains("objects") ? &scene["objects"] : nullptr;
+  size_t start = 0;
+  while (level && level->is_array()) {
+    const size_t slash = path.find('/', start);
+    const std::string_view name = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const platform::Json* found = nullptr;
+    for (const auto& o : *level) {
+      if (o.is_object() && o.value("name", std::string()) == name) {
+        found = &o;
+        break;
+      }
+    }
+    if (!found) return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+    level = found->contains("children") ? &(*found)["children"] : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ContentValidator::CheckSceneNames(const fs::path& file, const platform::Json& scene) {
+  std::function<void(const platform::Json&, const std::string&)> walk = [&](const platform::Json& object,
+                                                                            const std::string& path) {
+    if (!object.is_object()) return;
+    const std::string here = path + "/" + object.value("name", std::string("?"));
+    if (auto components = object.find("components"); components != object.end() && components->is_array()) {
+      for (const auto& component : *components) {
+        if (component.is_object()) CheckComponentValues(file, here, component, scene);
+      }
+    }
+    if (auto children = object.find("children"); children != object.end() && children->is_array()) {
+      for (const auto& child : *children) walk(child, here);
+    }
+  };
+  if (scene.contains("objects") && scene["objects"].is_array()) {
+    for (const auto& object : scene["objects"]) walk(object, "objects");
+  }
+}
+
+void ContentValidator::CheckComponentValues(const fs::path& file, const std::string& where,
+                                            const platform::Json& component, const platform::Json& scene) {
+  const std::string type = component.value("type", std::string());
+  const auto fieldsIt = component.find("fields");
+  if (fieldsIt == component.end() || !fieldsIt->is_object()) {
+    if (RequiredLists().contains(type)) Fault(file, where + "/" + type, "needs its list(s) filled");
+    return;
+  }
+  const platform::Json& fields = *fieldsIt;
+  const std::string at = where + "/" + type;
+  // Resource paths must name data files.
+  const auto checkPath = [&](const std::string& key, const std::string& value) {
+    for (std::string_view folder : kResourceFolders) {
+      if (value.starts_with(folder) && !platform::Resources::Exists(value)) {
+        Fault(file, at + "." + key, "names \"" + value + "\", which is no data file");
+      }
+    }
+  };
+  for (const auto& [key, value] : fields.items()) {
+    if (value.is_string()) checkPath(key, value.get<std::string>());
+    if (value.is_array()) {
+      for (const auto& entry : value) {
+        if (entry.is_string()) checkPath(key, entry.get<std::string>());
+      }
+    }
+  }
+  // Objects named by path must be in the scene.
+  if (const auto it = ObjectFields().find(type); it != ObjectFields().end()) {
+    for (const auto& key : it->second) {
+      const auto value = fields.find(key);
+      if (value == fields.end()) continue;
+      std::vector<std::string> paths;
+      if (value->is_string()) paths.push_back(value->get<std::string>());
+      if (value->is_array()) {
+        for (const auto& entry : *value) {
+          if (entry.is_string()) paths.push_back(entry.get<std::string>());
+        }
+      }
+      for (const auto& path : paths) {
+        if (path != "." && !SceneHasObject(scene, path)) Fault(file, at + "." + key, "names no object \"" + path + "\"");
+      }
+    }
+  }
+  // Lists the game needs filled.
+  if (const auto it = RequiredLists().find(type); it != RequiredLists().end()) {
+    for (const auto& key : it->second) {
+      const auto value = fields.find(key);
+      if (value == fields.end() || !value->is_array() || value->empty()) Fault(file, at + "." + key, "must not be empty");
+    }
+  }
+  // Camera bounds run from the lower to the higher value.
+  const auto ordered = [&](const char* lowKey, const char* highKey) {
+    const auto low = fields.find(lowKey);
+    const auto high = fields.find(highKey);
+    if (low == fields.end() || high == fields.end()) return;
+    if (low->is_number() && high->is_number() && low->get<double>() > high->get<double>()) {
+      Fault(file, at, std::string(lowKey) + " is above " + highKey);
+    }
+    if (low->is_array() && high->is_array() && low->size() == high->size()) {
+      for (size_t i = 0; i < low->size(); ++i) {
+        if ((*low)[i].is_number() && (*high)[i].is_number() && (*low)[i].get<double>() > (*high)[i].get<double>()) {
+          Fault(file, at, std::string(lowKey) + " is above " + highKey + " on axis " + std::to_string(i));
+        }
+      }
+    }
+  };
+  ordered("minPos", "maxPos");
+  ordered("minHeight", "maxHeight");
+  ordered("minQuality", "maxQuality");
+  ordered("minZoom", "maxZoom");
+}
+
+// Every clip a sound component names is a file under Sounds/, and the sound
+// manager's variant lists hold at least one clip (an empty one would be a
+// sound that never plays).
+void ContentValidator::CheckSoundClips(const fs::path& file, const std::string& text) {
+  struct ClipFields {
+    const char* type;
+    std::vector<const char*> single;
+    std::vector<const char*> lists;
+  };
+  static const std::vector<ClipFields> kClipFields{
+      {"SoundManager",
+       {"click", "clickBig", "breakSound", "wound", "activate", "deactivate", "payMoney", "getMoney", "payEpic",
+        "getEpic", "levelup", "reward"},
+       {"bangLow", "bangMedium", "bangHard", "step", "attack", "swordClang"}},
+      {"AmbientMusic",
+       {"menuMusic", "funeralMusic", "ambientBasic", "ambientEagle", "ambientElk", "ambientBear", "ambientClanless",
+        "combatIntro", "combatOutroWin"},
+       {}},
+      {"AudioSource", {"clip"}, {}},
+  };
+  const auto checkClip = [&](const std::string& where, const platform::Json& clip) {
+    if (!clip.is_string() || clip.get_ref<const std::string&>().empty()) {
+      Fault(file, where, "a clip must be a clip name");
+    } else if (!platform::AudioDevice::ResolveClip(clip.get<std::string>())) {
+      Fault(file, where, "clip \"" + clip.get<std::string>() + "\" has no file under Sounds/");
+    }
+  };
+  std::function<void(const platform::Json&, const std::string&)> walk = [&](const platform::Json& node,
+                                                                            const std::string& path) {
+    if (node.is_array()) {
+      for (const auto& item : node) walk(item, path);
+      return;
+    }
+    if (!node.is_object()) return;
+    const std::string here = path + "/" + node.value("name", std::string("?"));
+    if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+      for (const auto& component : *components) {
+        if (!component.is_object()) continue;
+        const std::string type = component.value("type", std::string());
+        const auto fields = component.find("fields");
+        for (const ClipFields& known : kClipFields) {
+          if (type != known.type || fields == component.end() || !fields->is_object()) continue;
+          for (const char* key : known.single) {
+            if (auto v = fields->find(key); v != fields->end()) checkClip(here + "/" + type + "/" + key, *v);
+          }
+          for (const char* key : known.lists) {
+            const auto v = fields->find(key);
+            if (v == fields->end()) continue;
+            if (!v->is_array() || v->empty()) {
+              Fault(file, here + "/" + type + "/" + key, "needs a list of at least one clip");
+              continue;
+            }
+            for (const auto& clip : *v) checkClip(here + "/" + type + "/" + key, clip);
+          }
+        }
+      }
+    }
+    for (const char* nested : {"objects", "children"}) {
+      if (auto list = node.find(nested); list != node.end()) walk(*list, here);
+    }
+  };
+  const platform::Json root = platform::json::Parse(text);
+  walk(root, "");
 }
 
 }  // namespace kelvard::tools

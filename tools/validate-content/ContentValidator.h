@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/json/Json.h"
+
 namespace kelvard::tools {
 
 // One problem in the shipped content: the file, where in it (a line or a key)
@@ -37,6 +39,12 @@ class ContentValidator {
   // Textures, models, clips, sounds and templates that scenes, templates,
   // model parts and the item table name, and the data lacks.
   void CheckAssetReferences();
+  void CheckSoundClips(const std::filesystem::path& file, const std::string& text);
+  // What the components of a scene or template name: resources, objects of
+  // the scene, the lists the game needs filled, camera bounds in order.
+  void CheckSceneNames(const std::filesystem::path& file, const platform::Json& scene);
+  void CheckComponentValues(const std::filesystem::path& file, const std::string& where, const platform::Json& component,
+                            const platform::Json& scene);
 
   void Fault(const std::filesystem::path& file, std::string where, std::string message);
   std::string Relative(const std::filesystem::path& file) const;

@@ -19,6 +19,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/gui/GuiContext.h"
 #include "platform/gui/UiQuery.h"
 
@@ -46,6 +48,11 @@ void ChooseDriver(bool allowOffscreen) {
   if (!DriverNamed() && !HasDisplay() && allowOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
+void SetMultisample(int samples) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
 void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -55,6 +62,25 @@ void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SetMultisample(0);
+}
+
+// Every pixel repeated factor x factor times: a capture at a multiple of the
+// window's size.
+FrameImage Enlarge(const FrameImage& image, int factor) {
+  if (factor <= 1) return image;
+  FrameImage out;
+  out.width = image.width * factor;
+  out.height = image.height * factor;
+  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      const size_t from = (static_cast<size_t>(y / factor) * static_cast<size_t>(image.width) + static_cast<size_t>(x / factor)) * 4;
+      const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4;
+      std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(from), 4, out.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  return out;
 }
 
 int TargetFrameRate() { return Application::targetFrameRate > 0 ? Application::targetFrameRate : kDefaultFrameRate; }
@@ -107,9 +133,27 @@ void DesktopBackend::OpenWindow() {
   GlDriverScope driver;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DesktopError(std::string("no video: ") + SDL_GetError());
   SetContextAttributes();
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, options_.width), std::max(1, options_.height),
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The quality level in force at start decides the anti-aliasing; a driver
+  // that cannot give it still gets a window without.
+  const int samples = QualitySettings::antiAliasing();
+  const auto create = [&] {
+    return SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            std::max(1, options_.width), std::max(1, options_.height),
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  };
+  if (samples > 0) {
+    SetMultisample(samples);
+    window_ = create();
+    if (window_) {
+      context_ = SDL_GL_CreateContext(window_);
+      if (context_) return;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    Debug::LogWarning("No " + std::to_string(samples) + "x anti-aliasing here; the window is made without");
+    SetMultisample(0);
+  }
+  window_ = create();
   if (!window_) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -169,9 +213,14 @@ DesktopBackend::DesktopBackend(DesktopOptions options) : options_(std::move(opti
   }
   RefreshSize();
   frameStart_ = SDL_GetPerformanceCounter();
+  ScreenCapture::SetHandler([this](const std::string& path, int superSize) {
+    captures_.push_back({path, superSize});
+    return true;
+  });
 }
 
 DesktopBackend::~DesktopBackend() {
+  ScreenCapture::SetHandler({});
   if (audio_) AudioDevice::Install(nullptr);
   audio_.reset();
   SDL_GL_MakeCurrent(window_, context_);
@@ -365,6 +414,18 @@ void DesktopBackend::Render(Engine& /*engine*/) {
     if (keepFrames_) lastFrame_ = image;
   } else if (keepFrames_) {
     lastFrame_ = ReadFrame();
+  }
+  if (!captures_.empty()) {
+    const FrameImage image = ReadFrame();
+    for (const auto& [path, superSize] : captures_) {
+      std::string error;
+      if (WritePng(path, Enlarge(image, superSize), &error)) {
+        Debug::Log("Screenshot written to " + path);
+      } else {
+        Debug::LogError("Screenshot " + path + ": " + error);
+      }
+    }
+    captures_.clear();
   }
   {
     GlDriverScope driver;

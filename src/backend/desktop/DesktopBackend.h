@@ -133,6 +133,7 @@ class DesktopBackend final : public Backend {
   bool pausedByWindow_ = false;
   int renderedFrames_ = 0;
 
+  std::vector<std::pair<std::string, int>> captures_;  // ScreenCapture requests: path, multiple
   std::optional<std::string> screenshotPath_;
   int screenshotCountdown_ = 0;
   std::optional<std::string> screenshotResult_;

@@ -46,6 +46,8 @@ KeyCode DesktopInput::MapKey(SDL_Keycode key) {
     case SDLK_RSHIFT: return KeyCode::RightShift;
     case SDLK_LCTRL: return KeyCode::LeftControl;
     case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
+    case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
     default: return KeyCode::None;
   }
 }

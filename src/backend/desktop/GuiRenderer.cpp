@@ -44,8 +44,6 @@ void FillPolygon(ImDrawList& list, ImTextureID texture, const std::vector<ImVec2
   list.PopTextureID();
 }
 
-float Ratio(float value, float base) { return base > 1e-3f ? value / base : 1.0f; }
-
 // Where a ray from c at angle a (radians, y down) leaves the rectangle.
 ImVec2 RayToEdge(ImVec2 c, float a, const Rect& r) {
   const float dx = std::cos(a), dy = std::sin(a);
@@ -60,15 +58,7 @@ ImVec2 RayToEdge(ImVec2 c, float a, const Rect& r) {
 
 }  // namespace
 
-Color GuiRenderer::PictureTint(const GuiDrawCommand& c) {
-  const Color& fill = c.style.backgroundColor;
-  if (fill.a > 1e-3f) {
-    return {Ratio(c.backgroundColor.r, fill.r), Ratio(c.backgroundColor.g, fill.g), Ratio(c.backgroundColor.b, fill.b),
-            Ratio(c.backgroundColor.a, fill.a)};
-  }
-  const Color& text = c.style.textColor;
-  return {Ratio(c.color.r, text.r), Ratio(c.color.g, text.g), Ratio(c.color.b, text.b), Ratio(c.color.a, text.a)};
-}
+Color GuiRenderer::PictureTint(const GuiDrawCommand& c) { return c.tint; }
 
 void GuiRenderer::RequireFonts(const std::vector<ui::UiElement>& elements, const std::vector<GuiDrawCommand>& commands) {
   for (const auto& e : elements) {
@@ -159,9 +149,10 @@ void GuiRenderer::DrawCommand(ImDrawList& list, const GuiDrawCommand& c) {
   ClipScope clip(list, c.clip);
   const ImVec2 p0{c.rect.x, c.rect.y}, p1{c.rect.xMax(), c.rect.yMax()};
   if (c.kind == GuiCommandKind::Texture) {
-    DrawPicture(list, c.texture, c.rect, c.scaleMode, c.color, false);
+    DrawPicture(list, c.texture, c.rect, c.scaleMode, c.tint, false);
     return;
   }
+  if (c.invisible) return;
   bool background = false;
   if (c.backgroundColor.a > 0) {
     list.AddRectFilled(p0, p1, ToU32(c.backgroundColor));

@@ -7,7 +7,9 @@
 
 #include "backend/desktop/GlDriverScope.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Cloth.h"
 #include "platform/engine/FigureRenderer.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ModelRenderer.h"
 #include "platform/gui/GUIStyle.h"
@@ -51,6 +53,7 @@ uniform sampler2D uTexture;
 uniform bool uTextured;
 uniform bool uLit;
 uniform bool uFlipV;
+uniform vec2 uUvOffset;
 uniform float uAlphaCut;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -59,7 +62,7 @@ uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
-  if (uTextured) c *= texture(uTexture, uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv);
+  if (uTextured) c *= texture(uTexture, (uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv) + uUvOffset);
   if (c.a < uAlphaCut) discard;
   if (uLit) {
     vec3 n = normalize(vNormal);
@@ -139,6 +142,7 @@ SceneRenderer::SceneRenderer(FontLibrary& fonts, TextureCache& textures)
   u_.lightColor = program_.Uniform("uLightColor");
   u_.ambient = program_.Uniform("uAmbient");
   u_.eye = program_.Uniform("uEye");
+  u_.uvOffset = program_.Uniform("uUvOffset");
   alphaCut_ = program_.Uniform("uAlphaCut");
   filterColor_ = filterProgram_.Uniform("uColor");
   glGenVertexArrays(1, &filterVao_);
@@ -209,16 +213,24 @@ MeshData SceneRenderer::BuildText(const TextMesh& text, const ImFont& font) {
 }
 
 void SceneRenderer::AddModel(const ModelDefinition& model, const Mat4& frame, Color tint,
-                             const std::string& textureOverride, int layer) {
+                             const std::string& textureOverride, int layer, const Material* material) {
+  const std::string& texture0 = material && !material->mainTexture.empty() ? material->mainTexture : textureOverride;
+  const Color materialTint = material ? material->color : Color::white();
+  const bool outlined = material && material->HasProperty(kOutlineColor);
   for (const ModelPart& part : model.parts) {
     Item item;
     item.shape = part.shape;
     item.world = frame * Mat4::TRS(part.position, Quaternion::Euler(part.rotation), part.scale);
-    item.color = models_.IsPlaceholder(model) ? part.color : part.color * tint;
-    const std::string& texture = textureOverride.empty() ? part.texture : textureOverride;
+    item.color = models_.IsPlaceholder(model) ? part.color : part.color * tint * materialTint;
+    const std::string& texture = texture0.empty() ? part.texture : texture0;
     if (const auto* t = textures_.Get(texture)) item.texture = t->id;
     item.unlit = part.unlit;
     item.layer = layer;
+    if (material) item.uvOffset = material->mainTextureOffset;
+    if (outlined) {
+      item.outlined = true;
+      item.outline = material->GetColor(kOutlineColor);
+    }
     (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
   }
 }
@@ -229,7 +241,12 @@ void SceneRenderer::Gather() {
   texts_.clear();
   for (ModelRenderer* r : GameObject::FindObjectsOfType<ModelRenderer>()) {
     if (!r->IsShown()) continue;
-    AddModel(models_.Resolve(r->model), WorldMatrix(r->transform()), r->color, r->texture, r->gameObject().layer);
+    Mat4 frame = WorldMatrix(r->transform());
+    // A cloth sways about its object's origin (the banner's top edge).
+    if (const Cloth* cloth = r->GetComponent<Cloth>(); cloth && cloth->SwayAngle() != 0.0f) {
+      frame = frame * Mat4::Rotate(Quaternion::Euler({cloth->SwayAngle(), 0, 0}));
+    }
+    AddModel(models_.Resolve(r->model), frame, r->color, r->texture, r->gameObject().layer, r->sharedMaterial().get());
   }
   for (FigureRenderer* f : GameObject::FindObjectsOfType<FigureRenderer>()) {
     if (!f->IsShown()) continue;
@@ -249,12 +266,18 @@ void SceneRenderer::Gather() {
     FigureRig::Mounts mounts;
     FigureRig::Build(pose, root, FigureRig::ColorsOf(*f), pieces_, mounts);
     const int layer = f->gameObject().layer;
+    const Material* material = f->sharedMaterial().get();
+    const bool outlined = material && material->HasProperty(kOutlineColor);
     for (const auto& piece : pieces_) {
       Item item;
       item.shape = piece.shape;
       item.world = piece.world;
       item.color = piece.color;
       item.layer = layer;
+      if (outlined) {
+        item.outlined = true;
+        item.outline = material->GetColor(kOutlineColor);
+      }
       (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
     }
     const auto hang = [&](FigureRenderer::Mount mount, const std::string& model, Color color) {
@@ -324,6 +347,8 @@ void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
 }
 
 void SceneRenderer::DrawItem(const Item& item) {
+  if (item.outlined) DrawOutline(item);
+  glUniform2f(u_.uvOffset, item.uvOffset.x, item.uvOffset.y);
   glUniformMatrix4fv(u_.model, 1, GL_FALSE, item.world.m.data());
   const auto normal = item.world.NormalMatrix();
   glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
@@ -334,15 +359,37 @@ void SceneRenderer::DrawItem(const Item& item) {
   meshes_.Get(item.shape).Draw();
 }
 
-void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool clearColor) {
+// The outline: a slightly larger shell of the part in the outline colour,
+// drawn unlit behind the part without writing depth, so only its rim shows.
+void SceneRenderer::DrawOutline(const Item& item) {
+  const Mat4 shell = item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale});
+  glDepthMask(GL_FALSE);
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, shell.m.data());
+  const auto normal = shell.NormalMatrix();
+  glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
+  glUniform4f(u_.color, item.outline.r, item.outline.g, item.outline.b, 1.0f);
+  glUniform1i(u_.textured, 0);
+  glUniform1i(u_.lit, 0);
+  meshes_.Get(item.shape).Draw();
+  glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  if (clearColor) {
-    const Color& bg = camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
+  switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor: {
+      const Color& bg = camera.backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing:
+      // The first camera of a frame still starts from a clean depth buffer.
+      if (first) glClear(GL_DEPTH_BUFFER_BIT);
+      break;
   }
   const Transform& t = camera.transform();
   const Mat4 cameraWorld = WorldMatrix(t);
@@ -359,10 +406,12 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
 
   program_.Use();
   glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
-  const Vector3 light = lighting_.direction.normalized();
+  const Lighting lighting = SceneLighting();
+  const Vector3 light = lighting.direction.normalized();
   glUniform3f(u_.lightDir, light.x, light.y, light.z);
-  glUniform3f(u_.lightColor, lighting_.color.r, lighting_.color.g, lighting_.color.b);
-  glUniform3f(u_.ambient, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
+  glUniform3f(u_.lightColor, lighting.color.r, lighting.color.g, lighting.color.b);
+  glUniform3f(u_.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+  glUniform2f(u_.uvOffset, 0, 0);
   glUniform3f(u_.eye, eye.x, eye.y, eye.z);
   glUniform1i(u_.texture, 0);
   glUniform1i(u_.flipV, 1);
@@ -393,6 +442,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
     glUniform1i(u_.textured, 1);
     glUniform1i(u_.lit, 0);
     glUniform1i(u_.flipV, 0);
+    glUniform2f(u_.uvOffset, 0, 0);
     glBindTexture(GL_TEXTURE_2D, fonts_.texture());
     for (const TextItem& text : texts_) {
       if (!Sees(camera, text.layer)) continue;
@@ -407,6 +457,12 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+SceneRenderer::Lighting SceneRenderer::SceneLighting() const {
+  const Light* light = Light::SceneLight();
+  if (!light) return lighting_;
+  return {light->direction(), light->EffectiveColor(), light->ambient};
 }
 
 void SceneRenderer::ApplyFilter(Color filter) {

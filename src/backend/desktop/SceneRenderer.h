@@ -18,14 +18,15 @@
 namespace platform {
 
 class Camera;
+class Material;
 class FigureRenderer;
 class Transform;
 class TextMesh;
 
 // The forward renderer of scene objects: every enabled camera in depth order
 // draws the models, figures and 3D texts on the layers it sees, lit by one
-// directional light and an ambient term; the first camera clears to its
-// background colour, later ones draw over it. After the main camera the
+// directional light (the scene's Light, else a default) and an ambient term;
+// each camera clears as its clear flags say. After the main camera the
 // brightness colour filter multiplies the picture.
 class SceneRenderer {
  public:
@@ -43,6 +44,10 @@ class SceneRenderer {
   ModelLibrary& models() { return models_; }
   FigurePoseLibrary& poses() { return poses_; }
   Lighting& lighting() { return lighting_; }
+
+  // The light the scene is drawn with: its Light component, else the
+  // default daylight above.
+  Lighting SceneLighting() const;
 
   // Asks the font library for the face 3D text is drawn with.
   void RequireFonts();
@@ -62,6 +67,9 @@ class SceneRenderer {
     GLuint texture = 0;
     bool unlit = false;
     int layer = 0;
+    Vector2 uvOffset;
+    bool outlined = false;
+    Color outline;
   };
   struct TextItem {
     MeshData mesh;
@@ -71,10 +79,15 @@ class SceneRenderer {
   };
 
   void Gather();
-  void AddModel(const ModelDefinition& model, const Mat4& frame, Color tint, const std::string& textureOverride, int layer);
+  static constexpr const char* kOutlineColor = "_OutlineColor";
+  static constexpr float kOutlineScale = 1.08f;
+
+  void AddModel(const ModelDefinition& model, const Mat4& frame, Color tint, const std::string& textureOverride, int layer,
+                const Material* material = nullptr);
   void AddRagdoll(const FigureRenderer& figure);
-  void DrawCamera(const Camera& camera, int width, int height, bool clearColor);
+  void DrawCamera(const Camera& camera, int width, int height, bool first);
   void DrawItem(const Item& item);
+  void DrawOutline(const Item& item);
   void ApplyFilter(Color filter);
 
   FontLibrary& fonts_;
@@ -89,7 +102,7 @@ class SceneRenderer {
   GLuint filterVao_ = 0;
   struct Uniforms {
     GLint model = -1, viewProj = -1, normal = -1, color = -1, textured = -1, lit = -1, flipV = -1, texture = -1;
-    GLint lightDir = -1, lightColor = -1, ambient = -1, eye = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, eye = -1, uvOffset = -1;
   } u_;
   GLint filterColor_ = -1;
   GLint alphaCut_ = -1;

@@ -411,6 +411,28 @@ void Animation::Advance(float dt) {
   StartWaiting();
   advancing_ = false;
   Cleanup();
+  MoveTransform();
+}
+
+void Animation::MoveTransform() {
+  // The heaviest playing clip that moves its object places it.
+  const AnimationState* mover = nullptr;
+  for (const auto& s : states_) {
+    if (s->removed_ || !s->enabled || !s->clip().MovesTransform()) continue;
+    if (!mover || s->weight > mover->weight) mover = s.get();
+  }
+  if (!mover) return;
+  float t = mover->time;
+  const float length = mover->length();
+  const WrapMode wrap = EffectiveWrap(*mover);
+  if (length > 0 && wrap == WrapMode::Loop) t = std::fmod(t, length);
+  if (length > 0 && wrap == WrapMode::PingPong) {
+    t = std::fmod(t, 2 * length);
+    if (t > length) t = 2 * length - t;
+  }
+  const auto [position, rotation] = mover->clip().SampleTransform(t);
+  transform().localPosition = position;
+  transform().localRotation = rotation;
 }
 
 void Animation::AdvanceState(AnimationState& s, float dt) {

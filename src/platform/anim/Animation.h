@@ -93,6 +93,7 @@ class Animation final : public Component {
   void StartWaiting();
   void StartQueued(AnimationState& s);
   void Cleanup();
+  void MoveTransform();
   bool Affects(const AnimationState& keep, const AnimationState& other, PlayMode mode) const;
   static void Warn(std::string_view stateName);
 

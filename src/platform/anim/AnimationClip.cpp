@@ -145,8 +145,55 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
       clip.events.push_back(std::move(event));
     }
   }
+  if (auto keys = json.find("transform"); keys != json.end() && !keys->is_null()) {
+    if (!keys->is_array()) {
+      Fail(error, "\"transform\" of clip '" + clip.name + "' is not a list of keys");
+      return std::nullopt;
+    }
+    const auto vec = [](const Json& k, const char* field, Vector3& out) {
+      const auto it = k.find(field);
+      if (it == k.end()) return true;
+      if (!it->is_array() || it->size() != 3) return false;
+      for (const auto& v : *it) {
+        if (!v.is_number()) return false;
+      }
+      out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+      return true;
+    };
+    for (const Json& k : *keys) {
+      TransformKey key;
+      const auto t = k.is_object() ? k.find("time") : k.end();
+      if (t == k.end() || !t->is_number() || !vec(k, "position", key.position) || !vec(k, "rotation", key.rotation)) {
+        Fail(error, "clip '" + clip.name + "': a transform key needs a \"time\" and 3-number \"position\"/\"rotation\"");
+        return std::nullopt;
+      }
+      key.time = t->get<float>();
+      if (!clip.transformKeys.empty() && key.time < clip.transformKeys.back().time) {
+        Fail(error, "clip '" + clip.name + "': transform keys are not in time order");
+        return std::nullopt;
+      }
+      clip.transformKeys.push_back(key);
+    }
+  }
   SortEvents(clip.events);
   return clip;
+}
+
+std::pair<Vector3, Quaternion> AnimationClip::SampleTransform(float t) const {
+  if (transformKeys.empty()) return {{}, Quaternion::identity()};
+  if (t <= transformKeys.front().time) {
+    return {transformKeys.front().position, Quaternion::Euler(transformKeys.front().rotation)};
+  }
+  for (size_t i = 1; i < transformKeys.size(); ++i) {
+    const TransformKey& b = transformKeys[i];
+    if (t > b.time) continue;
+    const TransformKey& a = transformKeys[i - 1];
+    const float span = b.time - a.time;
+    const float f = span > 0 ? (t - a.time) / span : 1.0f;
+    return {Vector3::Lerp(a.position, b.position, f),
+            Quaternion::Slerp(Quaternion::Euler(a.rotation), Quaternion::Euler(b.rotation), f)};
+  }
+  return {transformKeys.back().position, Quaternion::Euler(transformKeys.back().rotation)};
 }
 
 std::vector<std::shared_ptr<const AnimationClip>> AnimationClip::LoadAll(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/json/Json.h"
 
 namespace platform {
@@ -32,6 +33,14 @@ struct AnimationEvent {
 //                 { "time": 0.62, "function": "EndAttack", "floatParameter": 1.0 } ] }
 // wrapMode is "Once", "Loop", "PingPong", "ClampForever" or "Default" (or
 // its number); a missing name takes the file's name.
+// One key of a clip that moves its object: the local position and Euler
+// rotation (degrees) at a time; between keys both are interpolated.
+struct TransformKey {
+  float time = 0.0f;
+  Vector3 position;
+  Vector3 rotation;
+};
+
 class AnimationClip {
  public:
   AnimationClip() = default;
@@ -42,6 +51,14 @@ class AnimationClip {
   float length = 0.0f;
   WrapMode wrapMode = WrapMode::Default;
   std::vector<AnimationEvent> events;  // kept in time order
+  // A clip with keys moves its object's transform while it plays (a camera
+  // mount, a flight over the map): "transform": [{"time": 0, "position":
+  // [x, y, z], "rotation": [x, y, z]}, ...] in time order.
+  std::vector<TransformKey> transformKeys;
+
+  bool MovesTransform() const { return !transformKeys.empty(); }
+  // The local position and rotation at a time of the clip (clamped to the keys).
+  std::pair<Vector3, Quaternion> SampleTransform(float time) const;
 
   void AddEvent(AnimationEvent event);
 

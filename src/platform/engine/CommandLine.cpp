@@ -51,7 +51,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.headless = true;
     } else if (a == "--trace") {
       cl.trace = true;
-    } else if ((a == "--ai-both" || a == "--scene" || a == "--seed") && !developerBuild) {
+    } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" ||
+                a == "--print-save") &&
+               !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
       cl.aiBoth = true;
@@ -83,6 +85,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a file");
       if (!v) return fail(reason);
       cl.screenshot = *v;
+    } else if (a == "--input") {
+      const std::string* v = value("a file of steps");
+      if (!v) return fail(reason);
+      cl.inputFile = *v;
+    } else if (a == "--press") {
+      const std::string* v = value("a button caption");
+      if (!v) return fail(reason);
+      cl.presses.push_back(*v);
+    } else if (a == "--print-save") {
+      cl.printSave = true;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
@@ -98,12 +110,18 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR      keep the saved game and settings in DIR\n"
          "  --config FILE       read the settings of the installation from FILE\n"
          "  --frames N          quit after N frames (1 or more)\n"
-         "  --trace             print scene loads, dialogs, the busy spinner and fight ends\n"
+         "  --trace             print scene loads, dialogs, the busy spinner, fight ends, camera modes,\n"
+         "                      activations and scripted steps\n"
          "  --screenshot FILE   with --frames N: write the last frame as PNG (desktop)\n"
          "Developer options (debug builds):\n"
          "  --scene NAME        start in the named scene once loading has finished\n"
          "  --ai-both           let the computer fight for the player too\n"
-         "  --seed N            seed the gameplay random streams\n";
+         "  --seed N            seed the gameplay random streams\n"
+         "  --input FILE        play the steps of FILE, one a line, each once its target can take it:\n"
+         "                      press CAPTION, key NAME, activate OBJECT, wait FRAMES\n"
+         "                      (a step never done makes the exit status 1)\n"
+         "  --press CAPTION     add a step 'press CAPTION' (repeatable; after those of --input)\n"
+         "  --print-save        print the stored saved game's JSON at the end of the run\n";
 }
 
 }  // namespace platform

@@ -20,6 +20,10 @@ struct CommandLine {
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
   std::optional<std::uint64_t> seed;
+  // Scripted input: a file of steps, then a "press" step per --press.
+  std::optional<std::string> inputFile;
+  std::vector<std::string> presses;
+  bool printSave = false;
 
   // nullopt and a one-line reason in *error for a bad option. The developer
   // options (--scene, --ai-both, --seed) are refused unless developerBuild;

@@ -18,6 +18,7 @@ class Transform;
 class SceneFields;
 class Collider;
 struct Collision;
+struct ControllerColliderHit;
 
 using RoutineHandle = int;
 
@@ -46,6 +47,8 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionStay(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  // A character controller on this object touched a collider while moving.
+  virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
 
   // The values a scene file sets on this component, applied after the whole
   // scene (or template) is built and before Awake.

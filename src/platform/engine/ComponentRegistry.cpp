@@ -1,5 +1,7 @@
 #include "platform/engine/ComponentRegistry.h"
 
+#include "platform/engine/Resources.h"
+
 #include "platform/engine/Component.h"
 
 namespace platform {
@@ -93,10 +95,68 @@ void SceneFields::Get(std::string_view key, Rect& out) const {
   }
 }
 
+std::vector<std::string> SceneFields::StringList(std::string_view key) const {
+  std::vector<std::string> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& item : *v) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::vector<float> SceneFields::FloatList(std::string_view key) const {
+  std::vector<float> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& item : *v) {
+    if (item.is_number()) out.push_back(item.get<float>());
+  }
+  return out;
+}
+
 GameObject* SceneFields::ObjectRef(std::string_view key) const {
   const Json* v = Find(key);
   if (!v || !v->is_string() || !resolver_) return nullptr;
   return resolver_(v->get_ref<const std::string&>());
+}
+
+bool SceneFields::GetTemplate(std::string_view key, ObjectTemplate& out) const {
+  const Json* v = Find(key);
+  if (!v) return false;
+  std::string objectPath;
+  std::string resourcePath;
+  if (v->is_string()) {
+    objectPath = resourcePath = v->get<std::string>();
+  } else if (v->is_object()) {
+    objectPath = v->value("object", std::string());
+    resourcePath = v->value("resource", std::string());
+  } else {
+    return false;
+  }
+  if (!objectPath.empty() && resolver_ && specs_) {
+    if (GameObject* object = resolver_(objectPath)) {
+      if (const Json* spec = specs_(*object)) {
+        out = ObjectTemplate::FromSpec(*spec, object->name);
+        return true;
+      }
+    }
+  }
+  if (!resourcePath.empty() && Resources::Exists(resourcePath)) {
+    out = ObjectTemplate::FromResource(resourcePath);
+    return true;
+  }
+  return false;
+}
+
+std::vector<GameObject*> SceneFields::ObjectRefs(std::string_view key) const {
+  std::vector<GameObject*> out;
+  const Json* v = Find(key);
+  if (!v || !v->is_array()) return out;
+  for (const auto& entry : *v) {
+    out.push_back(entry.is_string() && resolver_ ? resolver_(entry.get_ref<const std::string&>()) : nullptr);
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/json/Json.h"
 
 namespace platform {
@@ -39,10 +41,14 @@ class ComponentRegistry {
 class SceneFields {
  public:
   using Resolver = std::function<GameObject*(std::string_view path)>;
+  // The description a scene object was built from, while it is being built.
+  using SpecResolver = std::function<const Json*(const GameObject& object)>;
 
-  SceneFields(const Json& fields, Resolver resolver) : fields_(fields), resolver_(std::move(resolver)) {}
+  SceneFields(const Json& fields, Resolver resolver, SpecResolver specs = {})
+      : fields_(fields), resolver_(std::move(resolver)), specs_(std::move(specs)) {}
 
   bool Has(std::string_view key) const;
+  const Resolver& resolver() const { return resolver_; }
   const Json& raw() const { return fields_; }
   const Json* Find(std::string_view key) const;
 
@@ -64,12 +70,21 @@ class SceneFields {
   }
 
   GameObject* ObjectRef(std::string_view key) const;
+  // A template to copy (see ObjectTemplate); false and out untouched when the
+  // value names neither a scene object nor a resource.
+  bool GetTemplate(std::string_view key, ObjectTemplate& out) const;
+  // An array of paths; an entry that does not resolve stays a null entry.
+  std::vector<GameObject*> ObjectRefs(std::string_view key) const;
   template <class T>
   T* ComponentRef(std::string_view key) const;
+  // Lists of texts and numbers; entries of another kind are left out.
+  std::vector<std::string> StringList(std::string_view key) const;
+  std::vector<float> FloatList(std::string_view key) const;
 
  private:
   const Json& fields_;
   Resolver resolver_;
+  SpecResolver specs_;
 };
 
 }  // namespace platform

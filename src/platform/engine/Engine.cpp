@@ -104,6 +104,12 @@ std::vector<GameObject*> Engine::Objects(bool includeInactive) const {
 
 void Engine::RegisterComponent(Component& component) { components_.push_back(&component); }
 
+void Engine::AddCamera(Camera& camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+
+void Engine::RemoveCamera(const Camera& camera) { std::erase(cameras_, &camera); }
+
 void Engine::Awaken(Component& c) {
   if (c.destroyRequested()) return;
   if (!c.awoken_) {
@@ -432,6 +438,11 @@ void Engine::RunFrame() {
   float real = 1.0f / 60.0f;
   input_.BeginFrame();
   if (backend_) real = backend_->BeginFrame(input_);
+  if (!injectedInput_.empty()) {
+    auto step = std::move(injectedInput_.front());
+    injectedInput_.pop_front();
+    if (step) step(input_);
+  }
   Time::unscaledDeltaTime = real;
   Time::deltaTime = real * Time::timeScale;
   Time::time += Time::deltaTime;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,12 +9,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
+#include "platform/json/Json.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
 namespace platform {
 
+class Camera;
 class Component;
 class GameObject;
 class Engine;
@@ -63,6 +66,7 @@ class Engine {
 
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  bool quitNotified() const { return quitNotified_; }
   // Sends OnApplicationQuit to every component (once).
   void NotifyQuit();
   void NotifyPause(bool paused);
@@ -79,6 +83,17 @@ class Engine {
   void SetGuiComponentPrologue(std::function<void()> prologue) { guiPrologue_ = std::move(prologue); }
 
   InputState& input() { return input_; }
+  // Input made up by the program itself (scripted input, test drivers): each
+  // step changes one coming frame's input, after the backend has read the
+  // devices, one step per frame in order.
+  void QueueInput(std::function<void(InputState&)> step) { injectedInput_.push_back(std::move(step)); }
+  bool inputQueued() const { return !injectedInput_.empty(); }
+
+  // The enabled cameras, in the order they were enabled; cameras add and
+  // remove themselves, so finding the main camera never walks the objects.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void AddCamera(Camera& camera);
+  void RemoveCamera(const Camera& camera);
 
   // --- used by the object, component and scene operations ---
   GameObject& CreateObject(std::string name);
@@ -102,6 +117,8 @@ class Engine {
   const std::string& persistentSceneName() const;
   // Builds a scene or an object from data; used by LoadScene and Instantiate.
   GameObject* InstantiateTemplate(const std::string& path);
+  // Builds one object from its description (a copy of a scene object).
+  GameObject* InstantiateSpec(const Json& spec, const std::string& where);
   bool BuildScene(const std::string& name);
 
  private:
@@ -125,9 +142,11 @@ class Engine {
 
   Backend* backend_ = nullptr;
   InputState input_;
+  std::vector<Camera*> cameras_;  // before objects_: cameras leave it as they go
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::deque<std::function<void(InputState&)>> injectedInput_;
   std::vector<InvokeEntry> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;

@@ -98,6 +98,7 @@ void FigureRenderer::Update() {
 }
 
 void FigureRenderer::ApplyFields(const SceneFields& fields) {
+  ApplyMaterialField(fields);
   fields.Get("pose", pose);
   fields.Get("time", time);
   fields.Get("speed", speed);

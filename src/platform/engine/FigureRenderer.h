@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Math.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ namespace platform {
 // on the left forearm, head gear on the head. A ragdoll figure is drawn from
 // the colliders of its rigid bodies instead. Without a window nothing is
 // drawn, but the pose clock runs the same.
-class FigureRenderer : public Component {
+class FigureRenderer : public Renderer {
  public:
   enum class Mount { Head, Chest, Back, RightHand, LeftHand, LeftForearm };
 

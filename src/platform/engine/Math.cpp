@@ -92,6 +92,18 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   return {a.x * ra + b.x * rb, a.y * ra + b.y * rb, a.z * ra + b.z * rb, a.w * ra + b.w * rb};
 }
 
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+  const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  return dot > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * math::kRad2Deg;
+}
+
+Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
+  const float angle = Angle(from, to);
+  if (angle <= 0.0f || maxDegrees >= angle) return to;
+  if (maxDegrees <= 0.0f) return from;
+  return SlerpUnclamped(from, to, maxDegrees / angle);
+}
+
 Vector3 Quaternion::eulerAngles() const {
   // Inverse of Euler(): y (yaw), x (pitch), z (roll).
   const float sinp = 2 * (w * x - y * z);

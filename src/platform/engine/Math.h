@@ -83,6 +83,10 @@ struct Quaternion {
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+  // The angle in degrees between two orientations.
+  static float Angle(Quaternion a, Quaternion b);
+  // From `from` toward `to` by at most maxDegrees (reaching it, never passing it).
+  static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   Vector3 eulerAngles() const;
   Quaternion inverse() const { return {-x, -y, -z, w}; }
 };
@@ -95,6 +99,10 @@ struct Color {
 
   constexpr bool operator==(const Color&) const = default;
   constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+  // a + (b - a) x t per channel, t not clamped.
+  static constexpr Color LerpUnclamped(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  }
   static constexpr Color white() { return {1, 1, 1, 1}; }
   static constexpr Color black() { return {0, 0, 0, 1}; }
   static constexpr Color clear() { return {0, 0, 0, 0}; }

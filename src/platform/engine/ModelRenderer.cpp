@@ -11,6 +11,7 @@ void ModelRenderer::ApplyFields(const SceneFields& fields) {
   fields.Get("color", color);
   fields.Get("texture", texture);
   fields.Get("visible", visible);
+  ApplyMaterialField(fields);
 }
 
 }  // namespace platform

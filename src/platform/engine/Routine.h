@@ -70,6 +70,14 @@ class Routine {
   bool valid() const { return static_cast<bool>(handle_); }
   Handle handle() const { return handle_; }
 
+  // Stepping by hand, for a routine the engine does not run (a job's): each
+  // MoveNext runs it, nested routines included, up to its next wait and says
+  // whether it produced one (false once it has ended; an exception it threw
+  // comes out of MoveNext). Current is that wait, for the stepper to await.
+  bool MoveNext();
+  struct Step;
+  Step Current() const;
+
   // Awaiting a routine from another routine runs it as a child.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
   std::coroutine_handle<> await_suspend(Handle parent) noexcept;
@@ -104,6 +112,9 @@ struct WaitAwaiter {
   void await_resume() const noexcept {}
 };
 }  // namespace routine_detail
+
+// The wait a stepped routine asked for, to be awaited by its stepper.
+struct Routine::Step : routine_detail::WaitAwaiter {};
 
 inline routine_detail::WaitAwaiter NextFrame() { return {Routine::Wait::NextFrame, 0.0f, {}}; }
 inline routine_detail::WaitAwaiter EndOfFrame() { return {Routine::Wait::EndOfFrame, 0.0f, {}}; }

@@ -49,13 +49,16 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, GameObject* parent, Game
     if (!templ) {
       Debug::LogError(where + ": template '" + path + "' not found");
     } else {
-      object = BuildObject(*templ, parent, nullptr, path, /*isTemplateRoot=*/true);
+      // Kept until Finish: the objects built from it are described by it.
+      keptTemplates_.push_back(std::make_unique<Json>(std::move(*templ)));
+      object = BuildObject(*keptTemplates_.back(), parent, nullptr, path, /*isTemplateRoot=*/true);
     }
   }
   if (!object) {
     object = &engine_.CreateObject(spec.value("name", std::string("GameObject")));
     if (parent) object->transform().SetParent(&parent->transform(), false);
   }
+  specs_[object] = &spec;
   // Paths in a template's fields are relative to the template's own root.
   GameObject* const contextRoot = isTemplateRoot ? object : templateRoot;
   if (!parent && !isTemplateRoot && std::find(roots_.begin(), roots_.end(), object) == roots_.end()) {
@@ -124,7 +127,11 @@ GameObject* SceneBuilder::ResolvePath(std::string_view path, GameObject* templat
 
 void SceneBuilder::Finish() {
   for (auto& p : pending_) {
-    SceneFields fields(p.fields, [this, root = p.templateRoot](std::string_view path) { return ResolvePath(path, root); });
+    SceneFields fields(p.fields, [this, root = p.templateRoot](std::string_view path) { return ResolvePath(path, root); },
+                       [this](const GameObject& object) -> const Json* {
+                         auto it = specs_.find(&object);
+                         return it == specs_.end() ? nullptr : it->second;
+                       });
     try {
       p.component->ApplyFields(fields);
     } catch (const std::exception& e) {
@@ -132,6 +139,7 @@ void SceneBuilder::Finish() {
     }
   }
   pending_.clear();
+  specs_.clear();
   finished_ = true;
   if (engine_.deferAwake_ > 0) --engine_.deferAwake_;
   const auto created = std::exchange(created_, {});
@@ -149,6 +157,13 @@ GameObject* Engine::InstantiateTemplate(const std::string& path) {
   SceneBuilder builder(*this);
   GameObject* root = builder.BuildObject(*spec, nullptr, nullptr, path, /*isTemplateRoot=*/true);
   if (root) root->name = root->name.empty() ? path : root->name;
+  builder.Finish();
+  return root;
+}
+
+GameObject* Engine::InstantiateSpec(const Json& spec, const std::string& where) {
+  SceneBuilder builder(*this);
+  GameObject* root = builder.BuildObject(spec, nullptr, nullptr, where, /*isTemplateRoot=*/true);
   builder.Finish();
   return root;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/json/Json.h"
@@ -38,6 +40,9 @@ class SceneBuilder {
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pending_;
   std::vector<Component*> created_;
+  // What each object was built from, while the description lives (until Finish).
+  std::unordered_map<const GameObject*, const Json*> specs_;
+  std::vector<std::unique_ptr<Json>> keptTemplates_;
   int depth_ = 0;
   bool finished_ = false;
 };

@@ -19,6 +19,15 @@ bool GUI::Button(const Rect& position, std::string_view text, const GUIStyle& st
   return context.ButtonClicked(context.Record(GuiCommandKind::Button, position, text, style));
 }
 
+bool GUI::InvisibleButton(const Rect& position, std::string_view name) {
+  static const GUIStyle kNone("none");
+  auto& context = GuiContext::Current();
+  auto& c = context.Record(GuiCommandKind::Button, position, name, kNone);
+  c.invisible = true;
+  c.backgroundColor.a = 0;
+  return context.ButtonClicked(c);
+}
+
 void GUI::Box(const Rect& position, std::string_view text) { Box(position, text, CurrentSkin().box); }
 
 void GUI::Box(const Rect& position, std::string_view text, const GUIStyle& style) {
@@ -32,7 +41,11 @@ void GUI::DrawTexture(const Rect& position, std::string_view texture, ScaleMode 
   c.scaleMode = mode;
   c.color = GUI::color;
   c.backgroundColor = GUI::color;
-  if (!c.enabled) c.color.a *= 0.5f;
+  c.tint = GUI::color;
+  if (!c.enabled) {
+    c.color.a *= 0.5f;
+    c.tint.a *= 0.5f;
+  }
 }
 
 void GUI::BeginGroup(const Rect& position) {

@@ -33,6 +33,8 @@ class GUI {
   static void Label(const Rect& position, std::string_view text, const GUIStyle& style);
   static bool Button(const Rect& position, std::string_view text);
   static bool Button(const Rect& position, std::string_view text, const GUIStyle& style);
+  // A button that draws nothing: a tap area over a picture or the world.
+  static bool InvisibleButton(const Rect& position, std::string_view name = {});
   static void Box(const Rect& position, std::string_view text = {});
   static void Box(const Rect& position, std::string_view text, const GUIStyle& style);
   static void DrawTexture(const Rect& position, std::string_view texture, ScaleMode mode = ScaleMode::StretchToFill);

@@ -172,9 +172,11 @@ GuiDrawCommand& GuiContext::Record(GuiCommandKind kind, const Rect& local, std::
   c.order = static_cast<int>(recording_.size());
   c.color = style.textColor * GUI::contentColor * GUI::color;
   c.backgroundColor = style.backgroundColor * GUI::backgroundColor * GUI::color;
+  c.tint = GUI::backgroundColor * GUI::color;
   if (!c.enabled) {
     c.color.a *= 0.5f;
     c.backgroundColor.a *= 0.5f;
+    c.tint.a *= 0.5f;
   }
   recording_.push_back(std::move(c));
   return recording_.back();

@@ -46,6 +46,9 @@ struct GuiDrawCommand {
   bool enabled = true;
   bool hover = false;   // pointer over a button
   bool active = false;  // a button held down
+  bool invisible = false;  // a button that takes taps and draws nothing
+  // The picture's tint (DrawTexture): GUI::color when it was drawn.
+  Color tint = Color::white();
   int order = 0;        // call order within the pass
 
   // Any part of it lies inside its clip rectangle.

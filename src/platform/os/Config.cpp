@@ -92,6 +92,8 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
       {"privacyPage", ""},
       {"chatInvite", ""},
       {"storePage", ""},
+      // Where developer screenshots go; empty: "Screenshots" in the user data folder.
+      {"screenshotFolder", ""},
   };
   return defaults;
 }

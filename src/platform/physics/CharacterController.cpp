@@ -11,6 +11,8 @@ using physics_detail::PhysicsWorld;
 
 KELVARD_COMPONENT(CharacterController);
 
+GameObject& ControllerColliderHit::gameObject() const { return collider->gameObject(); }
+
 CollisionFlags CharacterController::Move(Vector3 motion) {
   if (!isActiveAndEnabled()) {
     Debug::LogError("CharacterController.Move called on inactive controller");

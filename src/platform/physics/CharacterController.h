@@ -13,6 +13,20 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
   return (static_cast<int>(flags) & static_cast<int>(flag)) != 0;
 }
 
+class CharacterController;
+
+// What a controller's Move touched, told to the components on the
+// controller's object (OnControllerColliderHit), once per collider and move.
+struct ControllerColliderHit {
+  CharacterController* controller = nullptr;
+  Collider* collider = nullptr;
+  Vector3 point;
+  Vector3 normal;
+  Vector3 moveDirection;
+  float moveLength = 0.0f;
+  GameObject& gameObject() const;
+};
+
 // A kinematic, always upright capsule moved by the caller: Move slides it
 // along what it hits, climbs steps up to stepOffset and slopes up to
 // slopeLimit. Rigid bodies bump into it; it does not push them. Triggers see

@@ -37,6 +37,11 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+bool Collider::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance) const {
+  if (!isActiveAndEnabled()) return false;
+  return PhysicsWorld::Get().RaycastCollider(*this, ray.origin, ray.direction, maxDistance, &hitInfo);
+}
+
 Bounds Collider::bounds() const {
   const ColliderShape s = shape();
   const Transform& t = transform();

@@ -8,6 +8,8 @@
 namespace platform {
 
 class Rigidbody;
+struct Ray;
+struct RaycastHit;
 namespace physics_detail {
 struct ColliderEntry;
 class PhysicsWorldAccess;
@@ -46,6 +48,10 @@ class Collider : public Component {
   // World-space bounding box.
   Bounds bounds() const;
   virtual ColliderShape shape() const = 0;
+  // A ray against this collider alone (whatever its layer, trigger or not);
+  // false when it misses within maxDistance or the collider is not in the
+  // physics world (disabled, inactive object).
+  bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -105,7 +105,9 @@ const ObjectEntry* EntryOfObject(const btCollisionObject* object) {
 struct QueryFilter {
   int layerMask = Physics::kAllLayers;
   bool triggers = true;
+  const ColliderEntry* only = nullptr;  // a query against one collider
   bool Accepts(const ColliderEntry* e) const {
+    if (only) return e == only;
     return e && ((static_cast<unsigned>(layerMask) >> LayerIndex(e->layer)) & 1u) != 0 && (triggers || !e->trigger);
   }
   // Compounds are judged child by child.
@@ -232,8 +234,10 @@ class ControllerSweep final : public btCollisionWorld::ClosestConvexResultCallba
     if (n.dot(dir_) > -1e-4f) return m_closestHitFraction;
     const btScalar result = ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     m_hitNormalWorld = n;
+    hit = e;
     return result;
   }
+  const ColliderEntry* hit = nullptr;
 
  private:
   const PhysicsWorld& world_;
@@ -1311,6 +1315,30 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   return true;
 }
 
+bool PhysicsWorld::RaycastCollider(const Collider& collider, Vector3 origin, Vector3 direction, float maxDistance,
+                                   RaycastHit* hit) {
+  const float length = std::min(maxDistance, kMaxRayLength);
+  if (!(length > 0.0f) || direction.sqrMagnitude() < 1e-12f) return false;
+  Sync();
+  const ColliderEntry* entry = PhysicsWorldAccess::Entry(const_cast<Collider&>(collider));
+  if (!entry || entry->mode == ColliderEntry::Mode::None) return false;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + direction.normalized() * length);
+  QueryFilter filter;
+  filter.only = entry;
+  ClosestRay callback(from, to, *this, filter);
+  world_->rayTest(from, to, callback);
+  if (!callback.hasHit() || !callback.hit) return false;
+  if (hit) {
+    hit->point = FromBt(callback.m_hitPointWorld);
+    hit->normal = FromBt(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
+                                                                    : callback.m_hitNormalWorld);
+    hit->distance = callback.m_closestHitFraction * length;
+    hit->collider = callback.hit->collider;
+  }
+  return true;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                                  QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> out;
@@ -1365,6 +1393,7 @@ PhysicsWorld::SweepHit PhysicsWorld::SweepController(ColliderEntry& controller, 
     result.hit = true;
     result.fraction = callback.m_closestHitFraction;
     result.normal = callback.m_hitNormalWorld;
+    result.collider = callback.hit ? callback.hit->collider : nullptr;
   }
   return result;
 }
@@ -1382,7 +1411,7 @@ btVector3 PhysicsWorld::RecoverController(ColliderEntry& controller, btVector3 p
 }
 
 btVector3 PhysicsWorld::SlideController(ColliderEntry& controller, btVector3 position, btVector3 motion, bool downPass,
-                                        float cosSlope, CollisionFlags& flags) {
+                                        float cosSlope, CollisionFlags& flags, std::vector<ControllerTouch>& touches) {
   btVector3 remaining = motion;
   for (int i = 0; i < kSlideIterations; ++i) {
     const btScalar length = remaining.length();
@@ -1395,6 +1424,7 @@ btVector3 PhysicsWorld::SlideController(ColliderEntry& controller, btVector3 pos
     }
     const btScalar travel = std::max<btScalar>(0, hit.fraction * length - kControllerSkin);
     position += dir * travel;
+    if (hit.collider) touches.push_back({hit.collider, position - hit.normal * kControllerSkin, hit.normal, dir, length});
     btVector3 leftover = dir * (length - travel);
     const btVector3& n = hit.normal;
     if (downPass) {
@@ -1451,9 +1481,9 @@ PhysicsWorld::Walk PhysicsWorld::WalkController(ColliderEntry& e, btVector3 posi
     if (hit.hit && up > 0.0f && travel < up) walk.flags = walk.flags | CollisionFlags::Above;
     climbed = std::max(0.0f, travel - up);
   }
-  if (horizontal.length2() > 1e-12f) position = SlideController(e, position, horizontal, false, cosSlope, walk.flags);
+  if (horizontal.length2() > 1e-12f) position = SlideController(e, position, horizontal, false, cosSlope, walk.flags, walk.touches);
   const float drop = down + climbed;
-  if (drop > 0.0f) position = SlideController(e, position, btVector3(0, -drop, 0), true, cosSlope, walk.flags);
+  if (drop > 0.0f) position = SlideController(e, position, btVector3(0, -drop, 0), true, cosSlope, walk.flags, walk.touches);
   walk.position = position;
   return walk;
 }
@@ -1490,7 +1520,35 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, Vector3 mot
   PlaceController(*e, walk.position);
   const Vector3 velocity = dt > 0.0f ? FromBt(walk.position - start) / dt : Vector3{};
   PhysicsWorldAccess::SetControllerState(cc, walk.flags, velocity);
+  NotifyControllerHits(cc, walk.touches);
   return walk.flags;
+}
+
+void PhysicsWorld::NotifyControllerHits(CharacterController& controller, const std::vector<ControllerTouch>& touches) {
+  if (touches.empty()) return;
+  // Each collider once per move; a receiver may destroy or disable anything.
+  std::vector<Ref<Collider>> told;
+  const Ref<CharacterController> self(controller);
+  for (const ControllerTouch& t : touches) {
+    const Ref<Collider> other(t.collider);
+    if (!other || !self) continue;
+    if (std::find(told.begin(), told.end(), other) != told.end()) continue;
+    told.push_back(other);
+    ControllerColliderHit hit;
+    hit.controller = &controller;
+    hit.collider = other.get();
+    hit.point = FromBt(t.point);
+    hit.normal = FromBt(t.normal);
+    hit.moveDirection = FromBt(t.direction);
+    hit.moveLength = t.length;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : controller.gameObject().components()) receivers.emplace_back(c.get());
+    for (const auto& receiver : receivers) {
+      if (receiver && !receiver->destroyRequested() && receiver->isActiveAndEnabled() && other) {
+        receiver->OnControllerColliderHit(hit);
+      }
+    }
+  }
 }
 
 }  // namespace platform::physics_detail

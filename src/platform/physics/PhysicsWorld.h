@@ -170,6 +170,7 @@ class PhysicsWorld {
 
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                RaycastHit* hit);
+  bool RaycastCollider(const Collider& collider, Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit);
   std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                      QueryTriggerInteraction triggers);
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers);
@@ -190,6 +191,15 @@ class PhysicsWorld {
     bool hit = false;
     float fraction = 1.0f;
     btVector3 normal{0, 1, 0};
+    Collider* collider = nullptr;
+  };
+  // Something a controller's move touched.
+  struct ControllerTouch {
+    Collider* collider = nullptr;
+    btVector3 point;
+    btVector3 normal;
+    btVector3 direction;
+    float length = 0.0f;
   };
   bool ControllerMayHit(const ColliderEntry& controller, const ColliderEntry& other) const;
 
@@ -235,12 +245,14 @@ class PhysicsWorld {
   SweepHit SweepController(ColliderEntry& controller, const btVector3& from, const btVector3& to);
   btVector3 RecoverController(ColliderEntry& controller, btVector3 position);
   btVector3 SlideController(ColliderEntry& controller, btVector3 position, btVector3 motion, bool downPass,
-                            float cosSlope, CollisionFlags& flags);
+                            float cosSlope, CollisionFlags& flags, std::vector<ControllerTouch>& touches);
   void PlaceController(ColliderEntry& controller, const btVector3& center);
   struct Walk {
     btVector3 position;
     CollisionFlags flags = CollisionFlags::None;
+    std::vector<ControllerTouch> touches;
   };
+  void NotifyControllerHits(CharacterController& controller, const std::vector<ControllerTouch>& touches);
   Walk WalkController(ColliderEntry& controller, btVector3 position, Vector3 motion, float lift, float cosSlope);
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;

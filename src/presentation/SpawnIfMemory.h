@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace kelvard {
+
+// Adds (a copy of a template, as its child) or removes (its own object)
+// something when the current career remembers an event.
+class SpawnIfMemory : public platform::Component {
+ public:
+  std::string memory;
+  bool despawn = false;
+  std::string templatePath;  // the template's resource path
+
+  void Start() override;
+  void ApplyFields(const platform::SceneFields& fields) override;
+};
+
+}  // namespace kelvard
