@@ -14,6 +14,7 @@
 #include "platform/gui/UiQuery.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "presentation/CharacterMover.h"
 #include "presentation/GenericButton.h"
 #include "presentation/KeyboardButton.h"
 
@@ -141,6 +142,17 @@ void ScriptedInput::Tick() {
         phase_ = Phase::Ready;
       }
       return;
+    case Phase::Walking:
+      // Done once the avatar has arrived and activated the object; a walk
+      // that ends elsewhere is tried again.
+      if (!walker_) {
+        phase_ = Phase::Ready;
+      } else if (!walker_->targetCollider) {
+        Finish();
+      } else if (!walker_->isMoving) {
+        phase_ = Phase::Ready;
+      }
+      return;
     case Phase::Ready:
       break;
   }
@@ -201,17 +213,27 @@ bool ScriptedInput::TryActivate(const std::string& objectName) {
     return false;
   }
   if (WalkAvatarTo(*object)) {
-    Finish();
+    phase_ = Phase::Walking;
     return true;
   }
   return false;
 }
 
-// Walking the avatar (CharacterMover, with targetCollider set to the object's
-// collider and MoveTo its position without running) comes with the avatar's
-// walking; until then an "activate" of a non-button waits and is reported
-// as never done.
-bool ScriptedInput::WalkAvatarTo(platform::GameObject& /*target*/) { return false; }
+bool ScriptedInput::WalkAvatarTo(platform::GameObject& target) {
+  CharacterMover* mover = nullptr;
+  for (CharacterMover* m : platform::GameObject::FindObjectsOfType<CharacterMover>()) {
+    if (m->isActiveAndEnabled()) {
+      mover = m;
+      break;
+    }
+  }
+  auto* collider = target.GetComponentInChildren<platform::Collider>();
+  if (!mover || !collider) return false;
+  walker_ = mover;
+  mover->targetCollider = collider;
+  mover->MoveTo(collider->bounds().center, false);
+  return true;
+}
 
 std::optional<Vector2> ScriptedInput::ScreenPointOf(const platform::Collider& collider) {
   const platform::Vector3 centre = collider.bounds().center;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
 
 namespace platform {
 class Collider;
@@ -13,6 +14,8 @@ class GameObject;
 }  // namespace platform
 
 namespace kelvard {
+
+class CharacterMover;
 
 // The developer's scripted input (debug builds: --input FILE, --press
 // CAPTION): steps run in order, each as soon as its target can take it, all
@@ -56,13 +59,14 @@ class ScriptedInput {
   static std::optional<platform::Vector2> ScreenPointOf(const platform::Collider& collider);
 
  private:
-  enum class Phase { Ready, InputPlaying, GuiPressQueued };
+  enum class Phase { Ready, InputPlaying, GuiPressQueued, Walking };
   void Tick();
   bool TryStart(const Step& step);
   bool TryPress(const std::string& caption);
   bool TryActivate(const std::string& objectName);
-  // Walking the avatar to an object as a list row does.
-  static bool WalkAvatarTo(platform::GameObject& target);
+  // Walks the avatar to an object as a list row does; false when there is
+  // no avatar or nothing on the object to arrive at.
+  bool WalkAvatarTo(platform::GameObject& target);
   void Finish();
 
   std::vector<Step> steps_;
@@ -70,6 +74,7 @@ class ScriptedInput {
   Phase phase_ = Phase::Ready;
   int waitLeft_ = -1;
   platform::Engine* engine_ = nullptr;
+  platform::Ref<CharacterMover> walker_;
   int hook_ = 0;
 };
 

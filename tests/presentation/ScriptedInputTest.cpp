@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/Game.h"
 #include "platform/engine/Camera.h"
+#include "platform/physics/CharacterController.h"
+#include "presentation/CharacterMover.h"
 #include "platform/gui/GUI.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/physics/BoxCollider.h"
@@ -87,6 +90,35 @@ TEST_F(ScriptedInputTest, ActivateTapsA3DButtonAndAStepNeverDoneStaysPending) {
   Frames(20);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(script.Pending(), std::vector<std::string>{"activate Nowhere"});
+}
+
+TEST_F(ScriptedInputTest, ActivateWalksTheAvatarToAnObjectThatIsNoButton) {
+  Game::Instance()->SetState(Gamestate::Play);
+  platform::GameObject& ground = platform::GameObject::Create("Ground");
+  ground.transform().SetPosition({0, -0.5f, 20});
+  ground.AddComponent<platform::BoxCollider>().size = {40, 1, 40};
+  platform::GameObject& avatar = platform::GameObject::Create("Avatar");
+  avatar.transform().SetPosition({0, 0, 20});
+  avatar.AddComponent<platform::CharacterController>().center = {0, 1, 0};
+  avatar.AddComponent<CharacterMover>().speed = 4;
+  platform::GameObject& sauna = platform::GameObject::Create("Sauna");
+  sauna.transform().SetPosition({4, 1, 20});
+  sauna.AddComponent<platform::BoxCollider>().size = {1, 2, 1};
+  int activations = 0;
+  struct Activated : platform::Component {
+    int* count = nullptr;
+    Activated() {
+      RegisterMessage("OnPlayerActivate", [this](const std::any&) { ++*count; });
+    }
+  };
+  sauna.AddComponent<Activated>().count = &activations;
+  Frames(2);
+  std::string error;
+  ScriptedInput script(*ScriptedInput::Parse("activate Sauna\n", &error));
+  script.Install(engine.engine());
+  Frames(120);
+  EXPECT_EQ(activations, 1);
+  EXPECT_TRUE(script.Done());
 }
 
 // An immediate-mode screen with one button.
