@@ -2,7 +2,6 @@
 
 #include "core/Graveyard.h"
 #include "core/SaveManagerLegacy.h"
-#include "platform/os/Paths.h"
 #include "targets/FuzzSupport.h"
 #include "targets/FuzzTargets.h"
 
@@ -10,7 +9,7 @@ namespace kelvard::fuzz {
 
 int FuzzOne_graveyard(const uint8_t* data, size_t size) {
   ScratchDir();
-  const auto file = platform::Paths::DataDir() / Graveyard::kFileName;
+  const auto file = SaveManagers::SaveManagerLegacy::GetFullSaveFilePath(Graveyard::kFileName);
   PutFile(file, AsText(data, size));
   const Graveyard first;
   if (first.LoadFailed()) return 0;
