@@ -44,7 +44,8 @@ void ReadJoints(const Json& j, FigurePose& pose, bool allowTime) {
       continue;
     }
     if (allowTime && key == "t") continue;
-    const auto it = std::find_if(kJointNames.begin(), kJointNames.end(), [&](const char* n) { return key == n; });
+    const std::string& name = key;  // clang 14 cannot capture a structured binding
+    const auto it = std::find_if(kJointNames.begin(), kJointNames.end(), [&](const char* n) { return name == n; });
     if (it == kJointNames.end()) throw JsonError("unknown joint \"" + key + "\"");
     pose.angles[static_cast<size_t>(it - kJointNames.begin())] = ReadAngles(value, key);
   }

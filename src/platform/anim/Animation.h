@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <ranges>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,10 +70,8 @@ class Animation final : public Component {
   const AnimationState* GetState(std::string_view stateName) const;
 
   // Every state, queued copies included, in the order they were added.
-  auto states() {
-    return states_ | std::views::filter([](const auto& s) { return !s->removed_; }) |
-           std::views::transform([](const auto& s) -> AnimationState& { return *s; });
-  }
+  class StateRange;
+  StateRange states();
 
   // One step of the timeline (the engine calls it every frame).
   void Advance(float dt);
@@ -97,9 +95,54 @@ class Animation final : public Component {
   bool Affects(const AnimationState& keep, const AnimationState& other, PlayMode mode) const;
   static void Warn(std::string_view stateName);
 
+  static bool IsLive(const AnimationState& s) { return !s.removed_; }
+
   std::vector<std::unique_ptr<AnimationState>> states_;
   bool advancing_ = false;
   bool registered_ = false;
 };
+
+// The live states in order, skipping the ones marked removed.
+class Animation::StateRange {
+ public:
+  using Base = std::vector<std::unique_ptr<AnimationState>>::iterator;
+  class iterator {
+   public:
+    using value_type = AnimationState;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(Base at, Base end) : at_(at), end_(end) { SkipRemoved(); }
+    AnimationState& operator*() const { return **at_; }
+    AnimationState* operator->() const { return at_->get(); }
+    iterator& operator++() {
+      ++at_;
+      SkipRemoved();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void SkipRemoved() {
+      while (at_ != end_ && !Animation::IsLive(**at_)) ++at_;
+    }
+    Base at_{};
+    Base end_{};
+  };
+
+  StateRange(Base begin, Base end) : begin_(begin), end_(end) {}
+  iterator begin() const { return {begin_, end_}; }
+  iterator end() const { return {end_, end_}; }
+
+ private:
+  Base begin_;
+  Base end_;
+};
+
+inline Animation::StateRange Animation::states() { return {states_.begin(), states_.end()}; }
 
 }  // namespace platform

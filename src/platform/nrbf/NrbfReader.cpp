@@ -1,6 +1,7 @@
 #include "platform/nrbf/NrbfReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -251,6 +252,23 @@ class Parser {
       Fail("library id " + std::to_string(id) + " defined twice", at);
   }
 
+  // Charges an array's declared length to the stream's element budget before
+  // any element is made: the total of all arrays is bounded by a fixed figure
+  // and by the size of the stream, whatever each array says on its own.
+  void DeclareElements(int32_t length, size_t at) {
+    const size_t perBytes = bytes_.size() > SIZE_MAX / std::max<size_t>(limits_.maxElementsPerByte, 1)
+                                ? SIZE_MAX
+                                : bytes_.size() * limits_.maxElementsPerByte;
+    const size_t budget = std::min(limits_.maxTotalElements, perBytes);
+    const size_t n = static_cast<size_t>(length);
+    if (n > budget - std::min(budget, declaredElements_)) {
+      Fail("arrays of " + std::to_string(declaredElements_ + n) + " elements in all exceed the " +
+               std::to_string(budget) + " a stream of " + std::to_string(bytes_.size()) + " bytes may declare",
+           at);
+    }
+    declaredElements_ += n;
+  }
+
   // Claims the id for a new object; the slot is filled by the caller.
   Object& NewObject(int32_t id, size_t at) {
     if (id == 0) Fail("object id 0", at);
@@ -277,6 +295,7 @@ class Parser {
       case RecordType::ArraySinglePrimitive: {
         const int32_t id = I32();
         const int32_t length = Count("array length", limits_.maxArrayLength);
+        DeclareElements(length, at);
         Object& slot = NewObject(id, at);
         ArrayObject array;
         array.elementType = MemberType::Primitive(PrimitiveTypeCode());
@@ -288,6 +307,7 @@ class Parser {
       case RecordType::ArraySingleString: {
         const int32_t id = I32();
         const int32_t length = Count("array length", limits_.maxArrayLength);
+        DeclareElements(length, at);
         Object& slot = NewObject(id, at);
         ArrayObject array;
         array.elementType = type == RecordType::ArraySingleString ? MemberType::String() : MemberType{};
@@ -465,6 +485,7 @@ class Parser {
     const int32_t rank = I32();
     if (rank != 1) Fail("array rank " + std::to_string(rank), at);
     const int32_t length = Count("array length", limits_.maxArrayLength);
+    DeclareElements(length, at);
     const uint8_t kind = U8();
     if (kind > static_cast<uint8_t>(BinaryType::PrimitiveArray))
       Fail("element type " + std::to_string(kind) + " unknown", pos_ - 1);
@@ -506,6 +527,7 @@ class Parser {
   std::span<const uint8_t> bytes_;
   const ReaderLimits& limits_;
   size_t pos_ = 0;
+  size_t declaredElements_ = 0;
   Graph graph_;
   std::unordered_map<int32_t, size_t> metadataByObject_;
   std::vector<std::pair<int32_t, size_t>> referencedLibraries_;

@@ -22,6 +22,15 @@ struct ReaderLimits {
   size_t maxInputBytes = 32u * 1024 * 1024;
   size_t maxStringBytes = 16u * 1024 * 1024;
   size_t maxArrayLength = 1'000'000;
+  // What all arrays of one stream may declare together. A run of nulls fills
+  // any length from five bytes, so each array within its own bound could
+  // still make a small file cost gigabytes; this is counted before any
+  // element is made.
+  size_t maxTotalElements = 2'000'000;
+  // ... and no more than this many per byte of the stream (a run of up to
+  // 255 nulls takes two bytes, so a writer that spells out its nulls never
+  // comes near it).
+  size_t maxElementsPerByte = 64;
   size_t maxObjects = 2'000'000;
   size_t maxMembers = 256;
   size_t maxLibraries = 256;

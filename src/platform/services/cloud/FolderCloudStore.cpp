@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -25,7 +26,15 @@ using Clock = std::chrono::system_clock;
 int64_t Millis(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
-Clock::time_point FromMillis(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
+// The milliseconds the clock can hold: a record's time beyond them would wrap
+// when made a time point, and the sync compares these times.
+constexpr int64_t kMaxMillis = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+constexpr int64_t kMinMillis = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::min()).count();
+
+std::optional<Clock::time_point> FromMillis(int64_t ms) {
+  if (ms > kMaxMillis || ms < kMinMillis) return std::nullopt;
+  return Clock::time_point(std::chrono::milliseconds(ms));
+}
 
 Json EncodeRecord(const CloudRecord& r, bool local) {
   Json j = Json::object();
@@ -49,6 +58,8 @@ bool ReadString(const Json& j, const char* key, std::string& out) {
 bool ReadInt(const Json& j, const char* key, int64_t& out) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number_integer()) return false;
+  // An unsigned number past the signed range would wrap into another value.
+  if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
   out = it->get<int64_t>();
   return true;
 }
@@ -61,7 +72,9 @@ bool ReadBool(const Json& j, const char* key, bool& out) {
 bool ReadTime(const Json& j, const char* key, Clock::time_point& out) {
   int64_t ms = 0;
   if (!ReadInt(j, key, ms)) return false;
-  out = FromMillis(ms);
+  const auto time = FromMillis(ms);
+  if (!time) return false;
+  out = *time;
   return true;
 }
 
