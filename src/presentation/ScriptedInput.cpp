@@ -101,7 +101,10 @@ ScriptedInput::Step ScriptedInput::PressStep(const std::string& caption) {
 }
 
 ScriptedInput::~ScriptedInput() {
-  if (engine_ && hook_) engine_->RemovePhaseHook(hook_);
+  // The program may end its engine first; then there is no hook left to remove.
+  if (engine_ && hook_ && platform::Engine::HasCurrent() && &platform::Engine::Current() == engine_) {
+    engine_->RemovePhaseHook(hook_);
+  }
 }
 
 void ScriptedInput::Install(platform::Engine& engine) {
