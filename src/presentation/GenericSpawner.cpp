@@ -1,5 +1,7 @@
 #include "presentation/GenericSpawner.h"
 
+#include <any>
+
 #include "core/GameVersion.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -9,6 +11,14 @@
 namespace kelvard {
 
 KELVARD_COMPONENT(GenericSpawner);
+
+GenericSpawner::GenericSpawner() {
+  RegisterMessage("Spawn", [this](const std::any&) { Spawn(); });
+  RegisterMessage("SpawnAmount", [this](const std::any& arg) {
+    if (const int* amount = std::any_cast<int>(&arg)) SpawnAmount(*amount);
+  });
+  RegisterMessage("Reset", [this](const std::any&) { Reset(); });
+}
 
 void GenericSpawner::Start() {
   if (useObjectRecycler && !recycler) recycler = ObjectRecycler::Make(objectToSpawn, objectsAtStart);

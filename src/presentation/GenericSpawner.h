@@ -55,6 +55,9 @@ class GenericSpawner : public platform::Component {
   void Reset();
   int GetSpawnsLeft() const { return maxAmount < 0 ? INT_MAX : maxAmount - _spawnCount; }
 
+  // Scenes feed a spawner by messages (a trigger's SendMessage): "Spawn",
+  // "SpawnAmount" with a whole number, "Reset".
+  GenericSpawner();
   void Start() override;
   void ApplyFields(const platform::SceneFields& fields) override;
 

@@ -7,7 +7,6 @@
 namespace kelvard {
 
 KELVARD_COMPONENT(JobManager);
-KELVARD_COMPONENT(Note);
 
 JobManager* JobManager::Instance() {
   if (instance_ && !instance_->destroyRequested()) return instance_.get();
@@ -31,10 +30,5 @@ void JobManager::OnApplicationQuit() { instance_ = nullptr; }
 void JobManager::OnDestroy() {
   if (instance_.get() == this) instance_ = nullptr;
 }
-
-// There is no scene editor in the running game, so a note always goes.
-void Note::Awake() { platform::GameObject::Destroy(*this); }
-
-void Note::ApplyFields(const platform::SceneFields& fields) { fields.Get("text", text); }
 
 }  // namespace kelvard

@@ -25,13 +25,4 @@ class JobManager : public platform::Component {
   static inline platform::Ref<JobManager> instance_;
 };
 
-// A note for scene authors; it removes itself when the game runs.
-class Note : public platform::Component {
- public:
-  std::string text = "Type your note here";
-
-  void Awake() override;
-  void ApplyFields(const platform::SceneFields& fields) override;
-};
-
 }  // namespace kelvard

@@ -101,7 +101,7 @@ ScriptedInput::Step ScriptedInput::PressStep(const std::string& caption) {
 }
 
 ScriptedInput::~ScriptedInput() {
-  // The program may end its engine first; then there is no hook left to remove.
+  // An engine that has gone took its hooks with it.
   if (engine_ && hook_ && platform::Engine::HasCurrent() && &platform::Engine::Current() == engine_) {
     engine_->RemovePhaseHook(hook_);
   }

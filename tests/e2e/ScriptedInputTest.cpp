@@ -43,6 +43,8 @@ TEST(ScriptedInput, StepsRunInOrderOnceTheirTargetsShowAndAreTraced) {
   const auto press = std::find(lines.begin(), lines.end(), "input: press Ring the bell");
   ASSERT_NE(scene, lines.end());
   EXPECT_LT(scene, press);
+  // Each tap went through the pointer path to the 3D button, which clicked.
+  EXPECT_EQ(r.LinesWith("sound: Click").size(), 2u) << r.out;
 }
 
 TEST(ScriptedInput, AStepNeverDoneFailsTheRunAndNamesTheStep) {

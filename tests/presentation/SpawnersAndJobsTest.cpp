@@ -7,6 +7,7 @@
 #include "presentation/GenericTrigger.h"
 #include "presentation/Job.h"
 #include "presentation/JobManager.h"
+#include "presentation/Note.h"
 #include "presentation/ObjectRecycler.h"
 #include "presentation/RecyclerConnection.h"
 #include "PresentationTestSupport.h"
@@ -80,6 +81,13 @@ TEST_F(JobTest, AfterTheQuitNoticeNoHostIsMade) {
   auto job = Job::Make(ThreeSteps(steps), true);
   EXPECT_FALSE(job->IsRunning());
   EXPECT_TRUE(job->jobWasKilled());
+}
+
+TEST_F(JobTest, ANoteRemovesItselfWhenTheGameRuns) {
+  GameObject& o = GameObject::Create("Marker");
+  o.AddComponent<Note>();
+  Frames(1);
+  EXPECT_EQ(o.GetComponent<Note>(), nullptr);
 }
 
 // ---- pools ----------------------------------------------------------------------------------
@@ -223,6 +231,24 @@ TEST_F(SpawnerTest, AnExhaustedSpawnerWithoutAPoolOnlyDestroysItself) {
   Frames(1);
   EXPECT_EQ(GameObject::Find("Spawner")->GetComponent<GenericSpawner>(), nullptr);
   EXPECT_NE(GameObject::Find("Spawner"), nullptr);
+}
+
+TEST_F(SpawnerTest, ATriggerFeedsASpawnerByItsMessages) {
+  auto& s = MakeSpawner(false);
+  Frames(1);
+  GameObject& plate = GameObject::Create("Plate");
+  auto& trigger = plate.AddComponent<GenericTrigger>();
+  trigger.messageToSend = "SpawnAmount";
+  trigger.messageParameter = GenericTrigger::MessageParameterType::Integer;
+  trigger.messageParameterInt = 2;
+  trigger.targets = {GenericTrigger::Target{&s.gameObject(), nullptr}};
+  auto& wall = plate.AddComponent<platform::BoxCollider>();
+  trigger.DoTriggerActivation(wall);
+  Frames(3);
+  EXPECT_EQ(s.spawnCount(), 2);
+  s.gameObject().SendMessage("Reset");
+  s.gameObject().SendMessage("Spawn");
+  EXPECT_EQ(s.spawnCount(), 1);
 }
 
 // ---- triggers -------------------------------------------------------------------------------

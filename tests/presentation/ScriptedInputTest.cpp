@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Camera.h"
+#include "platform/gui/GUI.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/physics/BoxCollider.h"
+#include "presentation/GenericButton.h"
+#include "presentation/ScriptedInput.h"
+#include "presentation/TouchToMouseEvent.h"
+#include "PresentationTestSupport.h"
+
+namespace kelvard::test {
+namespace {
+
+using Kind = ScriptedInput::Step::Kind;
+
+TEST(ScriptedInputParse, ReadsEachStepAndSkipsBlankAndCommentLines) {
+  std::string error;
+  const auto steps = ScriptedInput::Parse("# start\npress  Higher \n\nkey keypadplus\nactivate Sauna\nwait 30\r\n", &error);
+  ASSERT_TRUE(steps) << error;
+  ASSERT_EQ(steps->size(), 4u);
+  EXPECT_EQ((*steps)[0].kind, Kind::Press);
+  EXPECT_EQ((*steps)[0].argument, "Higher");
+  EXPECT_EQ((*steps)[0].line, "press Higher");
+  EXPECT_EQ((*steps)[1].kind, Kind::Key);
+  EXPECT_EQ((*steps)[2].kind, Kind::Activate);
+  EXPECT_EQ((*steps)[3].frames, 30);
+  EXPECT_EQ((*steps)[3].line, "wait 30");
+}
+
+TEST(ScriptedInputParse, ABadLineIsNamed) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  for (const Case c : {Case{"jump", "line 1: unknown step"}, Case{"wait 2\nwait -1", "line 2: wait needs"},
+                       Case{"wait soon", "line 1: wait needs"}, Case{"key Hyper", "line 1: no key named"},
+                       Case{"press", "line 1: press needs"}, Case{"activate ", "line 1: activate needs"}}) {
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::Parse(c.text, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.text << " gave " << error;
+  }
+}
+
+class ScriptedInputTest : public PresentationTest {
+ protected:
+  ScriptedInputTest() {
+    platform::GameObject& cam = platform::GameObject::Create("MenuCamera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<platform::Camera>();
+    cam.AddComponent<TouchToMouseEvent>();
+    platform::GameObject& button = platform::GameObject::Create("Lower");
+    button.AddComponent<platform::BoxCollider>().size = {2, 1, 0.2f};
+    generic = &button.AddComponent<GenericButton>();
+    generic->sound = false;
+    generic->OnButtonPress.Add([this](GenericButton&) { ++presses; });
+    caption = &platform::GameObject::Create("Caption");
+    caption->transform().SetParent(&button.transform(), false);
+    caption->AddComponent<platform::TextMesh>().text = "Lower";
+    Frames(1);
+  }
+  GenericButton* generic = nullptr;
+  platform::GameObject* caption = nullptr;
+  int presses = 0;
+};
+
+TEST_F(ScriptedInputTest, PressTapsTheShown3DButtonThroughThePointerAndWaitsForIt) {
+  caption->SetActive(false);  // not shown yet
+  ScriptedInput script({ScriptedInput::PressStep("Lower"), ScriptedInput::PressStep("Lower")});
+  script.Install(engine.engine());
+  Frames(10);
+  EXPECT_EQ(presses, 0);
+  EXPECT_FALSE(script.Done());
+  caption->SetActive(true);
+  Frames(10);
+  EXPECT_EQ(presses, 2);
+  EXPECT_TRUE(script.Done());
+}
+
+TEST_F(ScriptedInputTest, ActivateTapsA3DButtonAndAStepNeverDoneStaysPending) {
+  std::string error;
+  auto steps = ScriptedInput::Parse("activate Lower\nwait 2\nactivate Nowhere\n", &error);
+  ASSERT_TRUE(steps) << error;
+  ScriptedInput script(std::move(*steps));
+  script.Install(engine.engine());
+  Frames(20);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(script.Pending(), std::vector<std::string>{"activate Nowhere"});
+}
+
+// An immediate-mode screen with one button.
+class OkScreen : public platform::Component {
+ public:
+  void OnGUI() override {
+    if (platform::GUI::Button({100, 100, 200, 50}, "OK")) ++clicks;
+  }
+  int clicks = 0;
+};
+
+TEST_F(ScriptedInputTest, PressClicksAnImmediateButtonInTheNextPass) {
+  auto& screen = platform::GameObject::Create("Screen").AddComponent<OkScreen>();
+  ScriptedInput script({ScriptedInput::PressStep("OK")});
+  script.Install(engine.engine());
+  Frames(4);
+  EXPECT_EQ(screen.clicks, 1);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(presses, 0);
+}
+
+}  // namespace
+}  // namespace kelvard::test
