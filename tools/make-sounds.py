@@ -18,6 +18,7 @@ from pathlib import Path
 OUT = Path(__file__).resolve().parent.parent / "data" / "Sounds"
 EFFECT_RATE = 22050
 MUSIC_RATE = 16000
+MIN_TRACK_SECONDS = 20.0
 TAU = 2.0 * math.pi
 
 
@@ -593,6 +594,9 @@ def render_track(track, rate=MUSIC_RATE):
             t += 4 * beat
             bar += 1
 
+    # The track ends with its music: the closing note, its ring and the room, no silence after.
+    last = max(start + length for start, _, length in melody)
+    out = array.array("d", out[: int(min(track.seconds, max(MIN_TRACK_SECONDS, last + tail)) * rate)])
     out = reverb(out, rate, wet=0.5, room=0.8)
     # Fade the last seconds so the track ends rather than stops.
     n = len(out)

@@ -1,6 +1,7 @@
 #include "presentation/AmbientMusic.h"
 
 #include "career/AdventureManager.h"
+#include "career/Home.h"
 #include "combat/Combat.h"
 #include "core/CharacterData.h"
 #include "core/EnumName.h"
@@ -149,9 +150,13 @@ void AmbientMusic::OnEnable() {
   loadCombat_ = platform::EventSubscription<>(Combat::OnLoadCombat, [this] {
     if (isOn) StopMusic();
   });
+  loadHome_ = platform::EventSubscription<>(Home::OnLoadHome, [this] { OnLoadHome(); });
 }
 
-void AmbientMusic::OnDisable() { loadCombat_.Reset(); }
+void AmbientMusic::OnDisable() {
+  loadCombat_.Reset();
+  loadHome_.Reset();
+}
 
 void AmbientMusic::Start() {
   // Real time: the setting is read even while the game is paused at start-up.

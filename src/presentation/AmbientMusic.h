@@ -86,6 +86,7 @@ class AmbientMusic : public platform::Component {
 
   int current_ = -1;
   platform::EventSubscription<> loadCombat_;
+  platform::EventSubscription<> loadHome_;
   static inline platform::Ref<AmbientMusic> instance_;
 };
 

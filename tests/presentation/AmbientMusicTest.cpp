@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "career/Home.h"
 #include "core/CharacterData.h"
 #include "core/Player.h"
 #include "core/PlayerController.h"
@@ -228,11 +229,11 @@ TEST_F(AmbientMusicTest, ArrivingHomeFromTheTitleSwitchesToTheClanThemeAtOnce) {
   ASSERT_TRUE(music.IsCurrent(Track::MenuMusic));
   Load("Thickwood");
   GiveCharacter(Clan::Elk, 3);
-  music.OnLoadHome();
+  Home::OnLoadHome.Raise();
   EXPECT_TRUE(music.IsCurrent(Track::AmbientElk));
   // From anywhere else the running track goes on.
   music.PlayMusic(Track::FuneralMusic);
-  music.OnLoadHome();
+  Home::OnLoadHome.Raise();
   EXPECT_TRUE(music.IsCurrent(Track::FuneralMusic));
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/CharacterData.h"
 #include "core/StringSplit.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/GUISkin.h"
@@ -254,6 +255,7 @@ void ContentValidator::CheckJsonFiles() {
       continue;
     }
     if (file.parent_path() == root_ / "Scenes") CheckScene(file, *text);
+    CheckSoundClips(file, *text);
     if (file.parent_path() == root_ / "GuiSkins") {
       try {
         platform::GUISkin::FromJson(platform::json::Parse(*text), file.stem().string());
@@ -452,6 +454,71 @@ void ContentValidator::CheckComponentValues(const fs::path& file, const std::str
   ordered("minHeight", "maxHeight");
   ordered("minQuality", "maxQuality");
   ordered("minZoom", "maxZoom");
+}
+
+// Every clip a sound component names is a file under Sounds/, and the sound
+// manager's variant lists hold at least one clip (an empty one would be a
+// sound that never plays).
+void ContentValidator::CheckSoundClips(const fs::path& file, const std::string& text) {
+  struct ClipFields {
+    const char* type;
+    std::vector<const char*> single;
+    std::vector<const char*> lists;
+  };
+  static const std::vector<ClipFields> kClipFields{
+      {"SoundManager",
+       {"click", "clickBig", "breakSound", "wound", "activate", "deactivate", "payMoney", "getMoney", "payEpic",
+        "getEpic", "levelup", "reward"},
+       {"bangLow", "bangMedium", "bangHard", "step", "attack", "swordClang"}},
+      {"AmbientMusic",
+       {"menuMusic", "funeralMusic", "ambientBasic", "ambientEagle", "ambientElk", "ambientBear", "ambientClanless",
+        "combatIntro", "combatOutroWin"},
+       {}},
+      {"AudioSource", {"clip"}, {}},
+  };
+  const auto checkClip = [&](const std::string& where, const platform::Json& clip) {
+    if (!clip.is_string() || clip.get_ref<const std::string&>().empty()) {
+      Fault(file, where, "a clip must be a clip name");
+    } else if (!platform::AudioDevice::ResolveClip(clip.get<std::string>())) {
+      Fault(file, where, "clip \"" + clip.get<std::string>() + "\" has no file under Sounds/");
+    }
+  };
+  std::function<void(const platform::Json&, const std::string&)> walk = [&](const platform::Json& node,
+                                                                            const std::string& path) {
+    if (node.is_array()) {
+      for (const auto& item : node) walk(item, path);
+      return;
+    }
+    if (!node.is_object()) return;
+    const std::string here = path + "/" + node.value("name", std::string("?"));
+    if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+      for (const auto& component : *components) {
+        if (!component.is_object()) continue;
+        const std::string type = component.value("type", std::string());
+        const auto fields = component.find("fields");
+        for (const ClipFields& known : kClipFields) {
+          if (type != known.type || fields == component.end() || !fields->is_object()) continue;
+          for (const char* key : known.single) {
+            if (auto v = fields->find(key); v != fields->end()) checkClip(here + "/" + type + "/" + key, *v);
+          }
+          for (const char* key : known.lists) {
+            const auto v = fields->find(key);
+            if (v == fields->end()) continue;
+            if (!v->is_array() || v->empty()) {
+              Fault(file, here + "/" + type + "/" + key, "needs a list of at least one clip");
+              continue;
+            }
+            for (const auto& clip : *v) checkClip(here + "/" + type + "/" + key, clip);
+          }
+        }
+      }
+    }
+    for (const char* nested : {"objects", "children"}) {
+      if (auto list = node.find(nested); list != node.end()) walk(*list, here);
+    }
+  };
+  const platform::Json root = platform::json::Parse(text);
+  walk(root, "");
 }
 
 }  // namespace kelvard::tools

@@ -41,6 +41,7 @@ class ContentValidator {
   void CheckSceneNames(const std::filesystem::path& file, const platform::Json& scene);
   void CheckComponentValues(const std::filesystem::path& file, const std::string& where, const platform::Json& component,
                             const platform::Json& scene);
+  void CheckSoundClips(const std::filesystem::path& file, const std::string& text);
 
   void Fault(const std::filesystem::path& file, std::string where, std::string message);
   std::string Relative(const std::filesystem::path& file) const;

@@ -73,7 +73,7 @@ class SceneFields {
   // A template to copy (see ObjectTemplate); false and out untouched when the
   // value names neither a scene object nor a resource.
   bool GetTemplate(std::string_view key, ObjectTemplate& out) const;
-  // An array of paths; an entry that does not resolve stays a null entry.
+  // A list of scene paths; entries that name no object are null.
   std::vector<GameObject*> ObjectRefs(std::string_view key) const;
   template <class T>
   T* ComponentRef(std::string_view key) const;
