@@ -95,10 +95,15 @@ void CharacterMover::Walk() {
 
 void CharacterMover::CheckContact() {
   if (!targetCollider || !controller_ || !targetCollider->isActiveAndEnabled()) return;
-  if (Overlap(controller_->bounds(), targetCollider->bounds(), kContactSkin)) OnControllerColliderHit(*targetCollider);
+  // Also a target the sweep does not stop at (a trigger volume) counts once it is reached.
+  if (Overlap(controller_->bounds(), targetCollider->bounds(), kContactSkin)) Touched(*targetCollider);
 }
 
-void CharacterMover::OnControllerColliderHit(platform::Collider& hit) {
+void CharacterMover::OnControllerColliderHit(const platform::ControllerColliderHit& hit) {
+  if (hit.collider) Touched(*hit.collider);
+}
+
+void CharacterMover::Touched(platform::Collider& hit) {
   if (!targetCollider || targetCollider.get() != &hit) return;
   const Game* game = Game::Instance();
   if (!game || game->State() != Gamestate::Play || LoadingScreen::loading) return;
@@ -112,7 +117,7 @@ void CharacterMover::OnControllerColliderHit(platform::Collider& hit) {
 }
 
 void CharacterMover::OnCollisionEnter(const platform::Collision& collision) {
-  if (collision.collider) OnControllerColliderHit(*collision.collider);
+  if (collision.collider) Touched(*collision.collider);
 }
 
 void CharacterMover::ApplyFields(const platform::SceneFields& fields) {

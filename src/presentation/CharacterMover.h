@@ -10,6 +10,7 @@ namespace platform {
 class Animation;
 class CharacterController;
 class Collider;
+struct ControllerColliderHit;
 }  // namespace platform
 
 namespace kelvard {
@@ -40,12 +41,12 @@ class CharacterMover : public platform::Component {
   void LookAt(platform::Vector3 position);
   static float GetPlanarDistanceSqr(platform::Vector3 pos1, platform::Vector3 pos2);
 
-  // The controller touched a collider (found after each move), or the
-  // figure's body collided with one: arrival when it is the target.
-  void OnControllerColliderHit(platform::Collider& hit);
+  // The figure touched a collider: arrival when it is the target.
+  void Touched(platform::Collider& hit);
 
   void Start() override;
   void Update() override;
+  void OnControllerColliderHit(const platform::ControllerColliderHit& hit) override;
   void OnCollisionEnter(const platform::Collision& collision) override;
   void ApplyFields(const platform::SceneFields& fields) override;
 

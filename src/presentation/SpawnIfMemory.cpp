@@ -16,19 +16,17 @@ void SpawnIfMemory::Start() {
     platform::GameObject::Destroy(gameObject());
     return;
   }
-  if (templatePath.empty()) return;
-  platform::GameObject* copy = platform::GameObject::Instantiate(templatePath);
+  if (!objectTemplate.valid()) return;
+  platform::GameObject* copy = objectTemplate.Instantiate(transform().position(), transform().rotation());
   if (!copy) return;
-  copy->transform().SetParent(&transform(), false);
-  copy->transform().localPosition = {};
-  copy->transform().localRotation = platform::Quaternion::identity();
+  copy->transform().SetParent(&transform(), true);
   if (platform::Debug::isDebugBuild()) platform::Debug::Log("SpawnIfMemory: " + memory + " " + copy->name);
 }
 
 void SpawnIfMemory::ApplyFields(const platform::SceneFields& fields) {
   fields.Get("memory", memory);
   fields.Get("despawn", despawn);
-  fields.Get("template", templatePath);
+  fields.GetTemplate("template", objectTemplate);
 }
 
 }  // namespace kelvard

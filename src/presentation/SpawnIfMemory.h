@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
 
 namespace kelvard {
 
@@ -12,7 +13,7 @@ class SpawnIfMemory : public platform::Component {
  public:
   std::string memory;
   bool despawn = false;
-  std::string templatePath;  // the template's resource path
+  platform::ObjectTemplate objectTemplate;  // a resource path or a scene object
 
   void Start() override;
   void ApplyFields(const platform::SceneFields& fields) override;

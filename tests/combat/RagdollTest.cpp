@@ -2,6 +2,7 @@
 
 #include "WarriorTestSupport.h"
 #include "combat/RagdollMaker.h"
+#include "presentation/RigidbodySpeedLimiter.h"
 #include "platform/engine/FigureRenderer.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -27,7 +28,12 @@ TEST_F(RagdollTest, TheDeathBodyIsBuiltHiddenWhenTheFighterStarts) {
   EXPECT_TRUE(maker.forceTarget);
   EXPECT_EQ(maker.forceTarget->gameObject().name, "lower_spine");
   EXPECT_GE(maker.rigidbodies.size(), 5u);
-  for (const auto& body : maker.rigidbodies) EXPECT_TRUE(body->isKinematic);
+  for (const auto& body : maker.rigidbodies) {
+    EXPECT_TRUE(body->isKinematic);
+    // Every part but the one the blow pushes has its speed capped.
+    EXPECT_EQ(body->GetComponent<RigidbodySpeedLimiter>() != nullptr, body.get() != maker.forceTarget.get())
+        << body->gameObject().name;
+  }
   // The anchors hang from the bones of the same names as the fighter's anchors.
   ASSERT_TRUE(maker.headGearPos);
   EXPECT_EQ(maker.headGearPos->name, "headGearPos");

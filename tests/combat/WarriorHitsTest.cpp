@@ -177,6 +177,23 @@ TEST_F(WarriorHitsTest, ABrokenFighterIsWoundedAndTheSecondWoundKills) {
   EXPECT_EQ(wounds, 1) << "the killing wound is no wound notice";
 }
 
+TEST_F(WarriorHitsTest, AWoundFlashesTheOutlineAndDeathEndsTheFlash) {
+  ASSERT_TRUE(victim->outline) << "the fighter template carries its outline";
+  OutlineColorManager& outline = *victim->outline;
+  victimValues().SetDefense(1.0f);
+  Swing(Attack::Type::CarefulFast);
+  victim->TakeHit(*attacker);
+  EXPECT_FLOAT_EQ(outline.timer, outline.pulseTime);
+  engine.RunFrames(30);
+  EXPECT_LT(outline.timer, outline.pulseTime);
+  EXPECT_GT(outline.timer, 0.0f);
+  victimValues().SetDefense(0.5f);
+  Swing(Attack::Type::Fast);
+  victim->TakeHit(*attacker);
+  ASSERT_FALSE(victim->IsAlive());
+  EXPECT_EQ(outline.timer, 0.0f);
+}
+
 TEST_F(WarriorHitsTest, AnEarlierWoundMakesTheFirstWoundOfTheFightDeadly) {
   auto scarred = MakeCharacter("Scarred");
   scarred->wounds = 1;

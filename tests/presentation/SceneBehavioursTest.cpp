@@ -173,7 +173,7 @@ TEST_F(SceneBehavioursTest, SpawnIfMemoryAddsOrRemovesByTheCareersMemory) {
   spot.transform().SetPosition({3, 0, 1});
   auto& spawn = spot.AddComponent<SpawnIfMemory>();
   spawn.memory = "LYNX_BANNER";
-  spawn.templatePath = "Props/LynxShrine";
+  spawn.objectTemplate = ObjectTemplate::FromResource("Props/LynxShrine");
   GameObject& gone = GameObject::Create("Gone");
   auto& despawn = gone.AddComponent<SpawnIfMemory>();
   despawn.memory = "LYNX_BANNER";
@@ -181,7 +181,7 @@ TEST_F(SceneBehavioursTest, SpawnIfMemoryAddsOrRemovesByTheCareersMemory) {
   GameObject& other = GameObject::Create("Other");
   auto& unmet = other.AddComponent<SpawnIfMemory>();
   unmet.memory = "NEVER_HAPPENED";
-  unmet.templatePath = "Props/LynxShrine";
+  unmet.objectTemplate = ObjectTemplate::FromResource("Props/LynxShrine");
   Frames(1);
   ASSERT_EQ(spot.transform().childCount(), 1);
   EXPECT_EQ(spot.transform().GetChild(0)->position(), spot.transform().position());

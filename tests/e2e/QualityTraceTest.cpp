@@ -1,0 +1,81 @@
+// Graphics quality as the real executable traces it: the automatic level on a
+// fresh start and again at the next one, the board's buttons and the change
+// rule, a level stored for the next start, and the region camera of the
+// services scene.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/KelvardProcess.h"
+#include "support/TestEngine.h"
+
+namespace kelvard::test {
+namespace {
+
+std::vector<std::string> Args(const TempDir& dir, std::vector<std::string> extra) {
+  std::vector<std::string> args{"--headless", "--trace", "--data-dir", (dir.path() / "data").string(), "--config",
+                                (dir.path() / "config.json").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+std::vector<std::string> Starting(const ProcessResult& r, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const auto& line : r.Lines()) {
+    if (line.starts_with(prefix)) out.push_back(line);
+  }
+  return out;
+}
+
+long IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+  const auto it = std::find(lines.begin(), lines.end(), line);
+  return it == lines.end() ? -1 : static_cast<long>(it - lines.begin());
+}
+
+}  // namespace
+
+TEST(QualityTrace, AFreshStartTracesTheAutomaticLevelOnceAndTheNextStartTheSame) {
+  TempDir dir;
+  const auto first = RunKelvard(Args(dir, {"--frames", "600"}));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto quality = Starting(first, "quality: ");
+  ASSERT_EQ(quality.size(), 1u) << first.out;
+  const auto lines = first.Lines();
+  EXPECT_LT(IndexOf(lines, quality[0]), IndexOf(lines, "scene: MainMenu")) << first.out;
+  const auto second = RunKelvard(Args(dir, {"--frames", "300"}));
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Starting(second, "quality: "), quality) << second.out;
+}
+
+TEST(QualityTrace, TheBoardsButtonsFollowTheChangeRuleAndAStoredLevelIsInForceNextTime) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  TempDir dir;
+  // This machine's automatic level is "Good" (3): higher waits for a restart.
+  const auto higher = RunKelvard(Args(dir, {"--frames", "600", "--press", "Higher"}));
+  ASSERT_EQ(higher.exitCode, 0) << higher.out << higher.err;
+  const auto quality = Starting(higher, "quality: ");
+  ASSERT_EQ(quality.size(), 2u) << higher.out;
+  ASSERT_EQ(quality[0], "quality: 3 Good");
+  EXPECT_EQ(quality[1], "quality: 4 Beautiful after restart");
+  EXPECT_NE(IndexOf(higher.Lines(), "sound: Click"), -1) << higher.out;
+
+  const auto next = RunKelvard(Args(dir, {"--frames", "600", "--press", "Lower", "--press", "Lower"}));
+  ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+  // In force from the start; lowering out of it waits again, and once more goes below it.
+  EXPECT_EQ(Starting(next, "quality: "),
+            (std::vector<std::string>{"quality: 4 Beautiful", "quality: 3 Good after restart",
+                                      "quality: 2 Simple after restart"}))
+      << next.out;
+}
+
+TEST(QualityTrace, TheServicesSceneStartsWithTheTopViewCamera) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  TempDir dir;
+  const auto run = RunKelvard(Args(dir, {"--frames", "300", "--scene", "ServicesProto"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(IndexOf(run.Lines(), "camera: TopView"), -1) << run.out;
+  EXPECT_NE(IndexOf(run.Lines(), "scene: ServicesProto"), -1) << run.out;
+}
+
+}  // namespace kelvard::test
