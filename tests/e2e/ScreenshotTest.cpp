@@ -12,6 +12,7 @@
 #include <stb/stb_image.h>
 
 #include "e2e/KelvardProcess.h"
+#include "presentation/PostProcessingController.h"
 #include "support/TestEngine.h"
 
 namespace kelvard::test {
@@ -48,8 +49,15 @@ struct Picture {
   // The arena's scenery by its flat-lit colours: sky, the islet's sand, ring,
   // earth and rock, and the sea around it. Anything else is a figure (or a torch).
   enum class Kind { Sky, Ground, Sea, Other };
+  // The flat-lit colour as a fresh install shows it: through the brightness
+  // filter at the default brightness.
   static bool Near(const unsigned char* px, int r, int g, int b) {
-    return std::abs(px[0] - r) + std::abs(px[1] - g) + std::abs(px[2] - b) < 30;
+    static const platform::Color tint =
+        PostProcessingController::CurrentBrightnessTint(PostProcessingController::kDefaultBrightness);
+    const auto shown = [](int channel, float factor) { return static_cast<int>(std::lround(channel * factor)); };
+    return std::abs(px[0] - shown(r, tint.r)) + std::abs(px[1] - shown(g, tint.g)) +
+               std::abs(px[2] - shown(b, tint.b)) <
+           30;
   }
   Kind KindAt(int x, int y) const {
     const unsigned char* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];

@@ -137,6 +137,21 @@ TEST_F(ValidateContentTest, ScenesNamingMissingThingsEmptyListsOrUpsideDownBound
   EXPECT_NE(run.output.find("minQuality is above maxQuality"), std::string::npos) << run.output;
 }
 
+TEST_F(ValidateContentTest, FieldsNamedLikeObjectsOrOfAnUnexpectedKindNeverStopTheTool) {
+  TempDir dir;
+  CopyShipped(dir.path());
+  // A viewpoint's "type" is a number and is fine; an object named by a number is a fault, not a crash.
+  std::ofstream(dir.path() / "Scenes" / "Typed.json") << R"({"name": "Typed", "objects": [
+    {"name": "Cam", "components": [{"type": "Camera"}, {"type": "PostProcessingController"}]},
+    {"name": "Look", "components": [{"type": "CameraHighlightPosition", "fields": {"type": 1, "distance": 14}}]},
+    {"name": 5, "components": [{"type": 7}]}
+  ]})";
+  const ToolRun run = Validate(dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Typed.json"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Look"), std::string::npos) << "the numeric viewpoint type is no fault: " << run.output;
+}
+
 TEST_F(ValidateContentTest, MissingNamedPerkAndBrokenItemRecordFail) {
   TempDir dir;
   CopyShipped(dir.path());

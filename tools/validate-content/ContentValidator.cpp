@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -82,12 +83,20 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   filesChecked_ = 0;
   platform::Resources::SetRoot(root_);
   platform::Resources::Refresh();
-  CheckPerks();
-  CheckPerkReferences();
-  CheckItems();
-  CheckShopOffers();
-  CheckJsonFiles();
-  CheckAssetReferences();
+  // A value of a type no check expected must end as a fault of the data, never as a crash of the tool.
+  const auto guarded = [this](const char* check, void (ContentValidator::*run)()) {
+    try {
+      (this->*run)();
+    } catch (const std::exception& e) {
+      Fault(root_, check, std::string("a value of an unexpected kind stopped this check: ") + e.what());
+    }
+  };
+  guarded("perks", &ContentValidator::CheckPerks);
+  guarded("perk references", &ContentValidator::CheckPerkReferences);
+  guarded("items", &ContentValidator::CheckItems);
+  guarded("shop offers", &ContentValidator::CheckShopOffers);
+  guarded("JSON files", &ContentValidator::CheckJsonFiles);
+  guarded("asset references", &ContentValidator::CheckAssetReferences);
   return faults_;
 }
 
@@ -252,14 +261,17 @@ void ContentValidator::CheckJsonFiles() {
       Fault(file, "", "not valid JSON: " + error);
       continue;
     }
-    if (file.parent_path() == root_ / "Scenes") CheckScene(file, *text);
-    CheckSoundClips(file, *text);
-    if (file.parent_path() == root_ / "GuiSkins") {
-      try {
+    try {
+      if (file.parent_path() == root_ / "Scenes") CheckScene(file, *text);
+      CheckSoundClips(file, *text);
+      if (file.parent_path() == root_ / "GuiSkins") {
         platform::GUISkin::FromJson(platform::json::Parse(*text), file.stem().string());
-      } catch (const platform::JsonError& e) {
-        Fault(file, "", e.what());
       }
+    } catch (const platform::JsonError& e) {
+      Fault(file, "", e.what());
+    } catch (const std::exception& e) {
+      // A value of a kind no check expected (a number where a name goes) is this file's fault.
+      Fault(file, "", std::string("a value of an unexpected kind: ") + e.what());
     }
   }
 }
@@ -573,6 +585,8 @@ const char* KindName(AssetKind kind) {
 
 void ContentValidator::CheckAssetReferences() {
   ModelNames models;
+  // The bare shapes every renderer draws without a model file.
+  models.exact.insert({"box", "cube", "sphere", "capsule", "cylinder", "plane", "quad", "cone"});
   std::vector<std::pair<fs::path, platform::Json>> modelFiles;
   for (const fs::path& file : FilesIn(root_ / "Models", ".json")) {
     const auto text = ReadFile(file);
@@ -626,7 +640,13 @@ void ContentValidator::CheckAssetReferences() {
       [&](const fs::path& file, const platform::Json& value, const std::string& key, const std::string& where) {
         if (value.is_object()) {
           // Objects by their name, components by their type: "Arena/Combat/Combat/defenseTexture".
-          const std::string name = value.value("name", value.value("type", std::string()));
+          // A field may be called "type" or "name" too ("type": 1 of a camera viewpoint): only texts name things.
+          const auto text = [&](const char* member) {
+            const auto it = value.find(member);
+            return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+          };
+          const std::string ownName = text("name");
+          const std::string name = ownName.empty() ? text("type") : ownName;
           const std::string here = name.empty() ? where : (where.empty() ? name : where + "/" + name);
           for (auto it = value.begin(); it != value.end(); ++it) walk(file, it.value(), it.key(), here);
         } else if (value.is_array()) {
@@ -652,7 +672,12 @@ void ContentValidator::CheckAssetReferences() {
     if (top == "Equipment" || top == "Models" || top == "Animations" || top == "GuiSkins") continue;
     const auto text = ReadFile(file);
     const auto json = text ? platform::json::TryParse(*text) : std::nullopt;
-    if (json) walk(file, *json, "", "");
+    if (!json) continue;
+    try {
+      walk(file, *json, "", "");
+    } catch (const std::exception& e) {
+      Fault(file, "", std::string("a value of an unexpected kind: ") + e.what());
+    }
   }
 
   // The item table: every item is drawn by the model of its id.
