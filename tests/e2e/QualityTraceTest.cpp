@@ -78,4 +78,30 @@ TEST(QualityTrace, TheServicesSceneStartsWithTheTopViewCamera) {
   EXPECT_NE(IndexOf(run.Lines(), "scene: ServicesProto"), -1) << run.out;
 }
 
+// The board stands in the services scene's opening view, so a player (and a
+// script) can tap it there: up one level for the next start, then back to the
+// level in force, which stores nothing new.
+TEST(QualityTrace, TheServicesSceneBoardIsInViewAndFollowsTheChangeRule) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  TempDir dir;
+  const auto fresh = RunKelvard(Args(dir, {"--frames", "60"}));
+  const auto automatic = Starting(fresh, "quality: ");
+  ASSERT_EQ(automatic.size(), 1u) << fresh.out;
+  if (automatic[0].starts_with("quality: 5 ")) GTEST_SKIP() << "this machine starts at the highest level already";
+  const auto run =
+      RunKelvard(Args(dir, {"--frames", "900", "--scene", "ServicesProto", "--press", "Higher", "--press", "Lower"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = run.Lines();
+  const long higher = IndexOf(lines, "input: press Higher");
+  const long lower = IndexOf(lines, "input: press Lower");
+  ASSERT_NE(higher, -1) << run.out;
+  ASSERT_NE(lower, -1) << run.out;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound: Click"), 2) << run.out;
+  const auto stored = Starting(run, "quality: ");
+  ASSERT_EQ(stored.size(), 2u) << run.out;
+  EXPECT_EQ(stored[0], automatic[0]) << "the level put in force at start";
+  EXPECT_TRUE(stored[1].ends_with(" after restart")) << stored[1];
+  EXPECT_NE(stored[1], automatic[0] + " after restart") << "Higher stores the next level up";
+}
+
 }  // namespace kelvard::test
