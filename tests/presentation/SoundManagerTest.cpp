@@ -16,6 +16,7 @@
 #include "platform/storage/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 #include "support/TestEngine.h"
+#include "support/WavFile.h"
 
 using namespace platform;
 
@@ -24,29 +25,7 @@ namespace {
 
 using Effect = SoundManager::SoundEffect;
 
-// A mono 16-bit file of silence of the given length.
-void WriteWav(const std::filesystem::path& file, float seconds) {
-  const std::uint32_t rate = 8000;
-  const auto samples = static_cast<std::uint32_t>(seconds * static_cast<float>(rate));
-  const std::uint32_t dataSize = samples * 2;
-  std::ofstream out(file, std::ios::binary);
-  const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataSize);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataSize);
-  const std::vector<char> silence(dataSize, 0);
-  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
+void WriteWav(const std::filesystem::path& file, float seconds) { ::kelvard::test::WriteSilentWav(file, seconds); }
 
 class SoundManagerTest : public ::testing::Test {
  protected:

@@ -154,6 +154,22 @@ class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
   QueryFilter filter_;
 };
 
+// The nearest hit along from-to that the filter accepts, written to *hit.
+bool CastClosest(btCollisionWorld& collisionWorld, const PhysicsWorld& world, const btVector3& from,
+                 const btVector3& to, float length, const QueryFilter& filter, RaycastHit* hit) {
+  ClosestRay callback(from, to, world, filter);
+  collisionWorld.rayTest(from, to, callback);
+  if (!callback.hasHit() || !callback.hit) return false;
+  if (hit) {
+    hit->point = FromBt(callback.m_hitPointWorld);
+    hit->normal = FromBt(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
+                                                                    : callback.m_hitNormalWorld);
+    hit->distance = callback.m_closestHitFraction * length;
+    hit->collider = callback.hit->collider;
+  }
+  return true;
+}
+
 class AllRays final : public btCollisionWorld::RayResultCallback {
  public:
   struct Hit {
@@ -1302,17 +1318,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   Sync();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + direction.normalized() * length);
-  ClosestRay callback(from, to, *this, QueryFilter{layerMask, TriggersFor(triggers, queriesHitTriggers)});
-  world_->rayTest(from, to, callback);
-  if (!callback.hasHit() || !callback.hit) return false;
-  if (hit) {
-    hit->point = FromBt(callback.m_hitPointWorld);
-    hit->normal = FromBt(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
-                                                                    : callback.m_hitNormalWorld);
-    hit->distance = callback.m_closestHitFraction * length;
-    hit->collider = callback.hit->collider;
-  }
-  return true;
+  return CastClosest(*world_, *this, from, to, length, QueryFilter{layerMask, TriggersFor(triggers, queriesHitTriggers)},
+                     hit);
 }
 
 bool PhysicsWorld::RaycastCollider(const Collider& collider, Vector3 origin, Vector3 direction, float maxDistance,
@@ -1326,17 +1333,7 @@ bool PhysicsWorld::RaycastCollider(const Collider& collider, Vector3 origin, Vec
   const btVector3 to = ToBt(origin + direction.normalized() * length);
   QueryFilter filter;
   filter.only = entry;
-  ClosestRay callback(from, to, *this, filter);
-  world_->rayTest(from, to, callback);
-  if (!callback.hasHit() || !callback.hit) return false;
-  if (hit) {
-    hit->point = FromBt(callback.m_hitPointWorld);
-    hit->normal = FromBt(callback.m_hitNormalWorld.length2() > 0 ? callback.m_hitNormalWorld.normalized()
-                                                                    : callback.m_hitNormalWorld);
-    hit->distance = callback.m_closestHitFraction * length;
-    hit->collider = callback.hit->collider;
-  }
-  return true;
+  return CastClosest(*world_, *this, from, to, length, filter, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
