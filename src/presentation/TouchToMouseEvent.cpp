@@ -74,7 +74,9 @@ void TouchToMouseEvent::HandleTouch() {
     pressed->gameObject().SendMessage(pressed == hitCol ? kMouseUpAsButton : kMouseUp);
     return;
   }
-  if (Input::touchCount() == 0 && Input::GetMouseButton(0)) hitCol->gameObject().SendMessage(kMouse);
+  // A held mouse, never a finger: the desktop's mouse also arrives as the first
+  // touch, a phone's finger only as a touch (it never presses the mouse button).
+  if (Input::GetMouseButton(0) && Input::touchCount() <= 1) hitCol->gameObject().SendMessage(kMouse);
 }
 
 void TouchToMouseEvent::ApplyFields(const platform::SceneFields& fields) {

@@ -135,6 +135,36 @@ TEST_F(TouchButtonsTest, TouchPressAndReleaseWorkLikeTheMouseAndACancelledTouchS
   EXPECT_TRUE(touch->touchCol);
 }
 
+// The desktop's mouse arrives as the mouse and as the first touch at once; a
+// phone's finger only as a touch. Only the pointer that is a mouse is "held".
+TEST_F(TouchButtonsTest, TheHeldMessageFollowsTheMouseEvenWhenItAlsoComesAsATouch) {
+  const Vector2 p = At(*a);
+  auto frame = [&](platform::TouchPhase phase, bool mouse) {
+    engine.engine().QueueInput([p, phase, mouse](platform::InputState& in) {
+      platform::Touch t;
+      t.position = p;
+      t.phase = phase;
+      in.touches = {t};
+      in.mousePosition = {p.x, p.y, 0.0f};
+      in.mouseHeld[0] = mouse && phase != platform::TouchPhase::Ended;
+      in.mouseDown[0] = mouse && phase == platform::TouchPhase::Began;
+      in.mouseUp[0] = mouse && phase == platform::TouchPhase::Ended;
+    });
+  };
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "the desktop's mouse" : "a finger");
+    Log(*a).clear();
+    frame(platform::TouchPhase::Began, mouse);
+    frame(platform::TouchPhase::Stationary, mouse);
+    frame(platform::TouchPhase::Stationary, mouse);
+    frame(platform::TouchPhase::Ended, mouse);
+    input.RunQueued();
+    const Messages held{"OnMouseDownCustom", "OnMouseCustom", "OnMouseCustom", "OnMouseUpAsButtonCustom"};
+    const Messages tapped{"OnMouseDownCustom", "OnMouseUpAsButtonCustom"};
+    EXPECT_EQ(Log(*a), mouse ? held : tapped);
+  }
+}
+
 TEST_F(TouchButtonsTest, APressedObjectDestroyedBeforeTheReleaseGetsNothing) {
   input.Press(At(*a));
   input.RunQueued();
