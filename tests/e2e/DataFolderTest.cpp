@@ -178,6 +178,12 @@ TEST(DataFolder, AStoreThatCannotBeWrittenIsAnUnusableFolder) {
     return RunLogged(args);
   };
   if (root) {
+    // The build and the game's data must be reachable for that user; a checkout
+    // under a private home folder is not, and then this case cannot be played.
+    const auto reach = RunLogged({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                  "/usr/bin/test", "-x", KelvardBinary().string(), "-a", "-r",
+                                  (ShippedDataRoot() / "Scenes" / "Splash.json").string()});
+    if (reach.exitCode != 0) GTEST_SKIP() << "the build or the data folder is out of an unprivileged user's reach";
     ::chmod(folder.root().c_str(), 0755);
     std::filesystem::create_directories(folder.data());
     ASSERT_EQ(::chown(folder.root().c_str(), nobody, nobody), 0);
