@@ -1,6 +1,9 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/engine/Component.h"
@@ -13,6 +16,21 @@
 
 namespace platform {
 namespace {
+
+// A member of the kind a scene gives it, or the fallback: a scene file is data,
+// and a number where a name belongs must never stop the game.
+std::string TextOr(const Json& spec, const char* key, std::string fallback) {
+  const auto it = spec.find(key);
+  return it != spec.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+int IntegerOr(const Json& spec, const char* key, int fallback) {
+  const auto it = spec.find(key);
+  if (it == spec.end() || !it->is_number_integer()) return fallback;
+  const auto value = it->get<std::int64_t>();
+  return value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max() ? fallback
+                                                                                            : static_cast<int>(value);
+}
 
 Vector3 ReadVector(const Json& spec, const char* key, Vector3 fallback) {
   auto it = spec.find(key);
@@ -55,7 +73,7 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, GameObject* parent, Game
     }
   }
   if (!object) {
-    object = &engine_.CreateObject(spec.value("name", std::string("GameObject")));
+    object = &engine_.CreateObject(TextOr(spec, "name", "GameObject"));
     if (parent) object->transform().SetParent(&parent->transform(), false);
   }
   specs_[object] = &spec;
@@ -83,7 +101,7 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, GameObject* parent, Game
 
   if (auto comps = spec.find("components"); comps != spec.end() && comps->is_array()) {
     for (const auto& c : *comps) {
-      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      const std::string type = c.is_object() ? TextOr(c, "type", "") : std::string();
       Component* component = object->AddComponent(type);
       if (!component) {
         Debug::LogError(where + ": unknown component type '" + type + "' on '" + object->name + "'");
@@ -93,7 +111,8 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, GameObject* parent, Game
       if (auto enabled = c.find("enabled"); enabled != c.end() && enabled->is_boolean()) {
         component->enabled_ = enabled->get<bool>();
       }
-      pending_.push_back({component, c.value("fields", Json::object()), contextRoot});
+      const auto fields = c.find("fields");
+      pending_.push_back({component, fields != c.end() && fields->is_object() ? *fields : Json::object(), contextRoot});
     }
   }
   if (auto children = spec.find("children"); children != spec.end() && children->is_array()) {
@@ -174,8 +193,8 @@ bool Engine::BuildScene(const std::string& name) {
     Debug::LogError("Scene '" + name + "' couldn't be loaded");
     return false;
   }
-  activeScene_.name = spec->value("name", name);
-  activeScene_.buildIndex = spec->value("buildIndex", -1);
+  activeScene_.name = TextOr(*spec, "name", name);
+  activeScene_.buildIndex = IntegerOr(*spec, "buildIndex", -1);
   activeScene_.id = nextSceneId_++;
   Trace::Line("scene: " + activeScene_.name);
   {
