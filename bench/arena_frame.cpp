@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "BenchFolder.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "combat/Combat.h"
 #include "core/CareerData.h"
@@ -36,23 +37,7 @@ namespace {
 
 using namespace kelvard;
 
-// A user folder of its own under the temporary folder, removed at the end.
-class Folder {
- public:
-  Folder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("kelvard-bench-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using kelvard::bench::Folder;
 
 // A started game (managers, loaded save, a living test character) in a headless engine.
 class StartedGame {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchFolder.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Game.h"
 #include "platform/engine/Camera.h"
@@ -24,22 +25,7 @@
 
 namespace {
 
-class Folder {
- public:
-  Folder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("kelvard-bench-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using kelvard::bench::Folder;
 
 void BM_ServicesProtoFrameWith1000MoreObjects(benchmark::State& state) {
   platform::Debug::SetEcho(false);

@@ -96,11 +96,7 @@ class AmbientMusicTest : public ::testing::Test {
     SceneManager::LoadScene(scene);
     engine.RunFrames(1);
   }
-  std::vector<std::string> Played() const {
-    std::vector<std::string> clips;
-    for (const auto& p : recorder.played()) clips.push_back(p.clip);
-    return clips;
-  }
+  std::vector<std::string> Played() const { return recorder.playedClips(); }
 
   test::TempDir data;
   test::TestEngine engine;

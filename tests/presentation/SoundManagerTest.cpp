@@ -65,11 +65,7 @@ class SoundManagerTest : public ::testing::Test {
     return manager;
   }
 
-  std::vector<std::string> PlayedClips() const {
-    std::vector<std::string> clips;
-    for (const auto& p : recorder.played()) clips.push_back(p.clip);
-    return clips;
-  }
+  std::vector<std::string> PlayedClips() const { return recorder.playedClips(); }
 
   test::TempDir data;
   test::TestEngine engine;

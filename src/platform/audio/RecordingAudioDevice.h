@@ -31,6 +31,12 @@ class RecordingAudioDevice final : public AudioDevice {
   void SetPaused(int voice, bool paused) override;
 
   const std::vector<Played>& played() const { return played_; }
+  // The clips in the order they started.
+  std::vector<std::string> playedClips() const {
+    std::vector<std::string> clips;
+    for (const auto& p : played_) clips.push_back(p.clip);
+    return clips;
+  }
   void Clear();
 
   // Seconds of sound in a WAV file, or a negative value when it cannot be read.
