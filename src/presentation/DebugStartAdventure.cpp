@@ -69,8 +69,8 @@ bool DebugStartAdventure::StartAdventure() {
   const std::optional<int> id = WholeNumber(inputField->text);
   inputField->text.clear();
   if (!id) return false;
-  const auto entry = AdventureFactory::entryPoints.find(*id);
-  if (entry == AdventureFactory::entryPoints.end()) return false;
+  const auto entry = AdventureFactory::entryPoints().find(*id);
+  if (entry == AdventureFactory::entryPoints().end()) return false;
   const auto screen = AdventureFactory::GetScreen(entry->second.screenId, *id);
   if (!screen) return false;
   // The overlay's own start comes with the adventure catalogue; with none loaded no screen is found.
