@@ -143,6 +143,7 @@ void AdventureChoice::ApplyPartTwo() const {
   if (!controller || !character || !career) return;
 
   if (rewardMoney > 0) controller->AddMoney(MoneyWithFactor(*character));
+  const bool itemNewToAccount = !rewardEquipmentId.empty() && !EquipmentPersistentData::IsUnlocked(rewardEquipmentId);
   if (!rewardEquipmentId.empty()) controller->AddEquipment(rewardEquipmentId);
 
   if (!memory.empty()) {
@@ -171,7 +172,7 @@ void AdventureChoice::ApplyPartTwo() const {
     character->AddPerk(perk.id);
     rewards.push_back(&perk);
   }
-  if (const auto rewardText = GetRewardText(rewards)) {
+  if (const auto rewardText = GetRewardText(rewards, itemNewToAccount)) {
     if (AdventureManager* manager = AdventureManager::Instance()) manager->SetMessage(*rewardText);
   }
 
@@ -182,6 +183,11 @@ void AdventureChoice::ApplyPartTwo() const {
 }
 
 std::optional<std::string> AdventureChoice::GetRewardText(const std::vector<const Perk*>& rewardPerks) const {
+  return GetRewardText(rewardPerks, !rewardEquipmentId.empty() && !EquipmentPersistentData::IsUnlocked(rewardEquipmentId));
+}
+
+std::optional<std::string> AdventureChoice::GetRewardText(const std::vector<const Perk*>& rewardPerks,
+                                                          bool itemNewToAccount) const {
   std::string result;
   const auto piece = [&result](const std::string& text) { result += (result.empty() ? "You gained " : ", ") + text; };
   const auto character = Player::GetCharacterData();
@@ -189,7 +195,7 @@ std::optional<std::string> AdventureChoice::GetRewardText(const std::vector<cons
   const CharacterData& who = character ? *character : none;
   if (glory > 0) piece(std::to_string(GloryWithFactor(who)) + " Glory");
   if (rewardMoney > 0) piece(std::to_string(MoneyWithFactor(who)) + " Silver Coins");
-  if (!rewardEquipmentId.empty() && !EquipmentPersistentData::IsUnlocked(rewardEquipmentId)) {
+  if (!rewardEquipmentId.empty() && itemNewToAccount) {
     // An item the catalogue does not know has no perk to name; it is still given and unlocked.
     if (const auto itemPerk = Equipment::GetEquipmentPerk(rewardEquipmentId)) {
       piece(itemPerk->name);

@@ -59,6 +59,9 @@ struct AdventureChoice {
   }
   // "You gained ..." for the rewards of part two; none when there is nothing to name.
   std::optional<std::string> GetRewardText(const std::vector<const Perk*>& rewardPerks) const;
+  // The same, told whether the reward item was new to the account before part two gave it
+  // (giving it saves the game, and a save unlocks every item the character owns).
+  std::optional<std::string> GetRewardText(const std::vector<const Perk*>& rewardPerks, bool itemNewToAccount) const;
 
   // The glory part one adds and the silver part two gives, with the character's factors.
   int GloryWithFactor(const CharacterData& character) const;
