@@ -424,7 +424,8 @@ class AdventureCheck {
       const AdventureScreen* screen = asset.GetScreen(next.front());
       next.pop();
       if (!screen) continue;
-      if (screen->choices.empty()) canEnd = true;
+      // The tournament's page has a way out of its own, drawn by the overlay.
+      if (screen->choices.empty() || screen->id == kTournamentScreen) canEnd = true;
       for (const AdventureChoice& c : screen->choices) {
         if (c.nextScreenId <= 0 || !asset.GetScreen(c.nextScreenId)) {
           canEnd = canEnd || c.nextScreenId <= 0;
