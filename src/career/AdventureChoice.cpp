@@ -118,12 +118,10 @@ void AdventureChoice::ApplyPartOne() const {
   PlayerController* controller = PlayerController::Instance();
   if (!controller) return;
   controller->AddChoice(id);
-  const bool anyTag = std::any_of(tags.begin(), tags.end(), [](Adventure::Tag t) { return t != Adventure::Tag::Nothing; });
   if (Debugging() && tags.empty()) platform::Debug::Log("No tags found for " + text);
   for (const Adventure::Tag tag : tags) {
     if (tag == Adventure::Tag::Nothing) {
-      // The default choices and plain ones carry three empty places; only a half-filled list is worth a line.
-      if (Debugging() && anyTag) platform::Debug::Log("Empty tag");
+      if (Debugging()) platform::Debug::Log("Empty tag");
       continue;
     }
     controller->AddTag(tag);
