@@ -60,7 +60,7 @@ void GenerateStories(const fs::path& root) {
       Write(root / "Adventures" / "Adventures" / ("Adventure_" + std::to_string(id) + ".json"), {{"screens", screens}});
       Write(root / "Adventures" / "Entrypoints" / ("Entrypoint_" + std::to_string(id) + ".json"),
             {{"entrypoint", {{"id", id}, {"adventureName", "Story"}, {"weight", 4}, {"screenId", firstScreen},
-                             {"giverId", offset + n % 10}, {"repeatable", true}, {"minLevel", 1}}}}});
+                             {"giverId", offset + n % 10}, {"repeatable", true}, {"minLevel", 1}}}});
     }
   }
   fs::copy(fs::path(KELVARD_SOURCE_DATA_DIR) / "EntryPoints", root / "EntryPoints", fs::copy_options::recursive);
