@@ -62,11 +62,12 @@ void AdventureAutoPlay::Update() {
   }
   if (++framesWaited_ < kFramesBetweenActions) return;
   framesWaited_ = 0;
+  // A resumed adventure wins over the named one.
+  if (adventureId && OverlayOpen()) adventureId.reset();
   if (adventureId && InRegionScene()) {
     const int id = *adventureId;
     adventureId.reset();
-    // A resumed adventure is already open; the named one waits for nothing.
-    if (!OverlayOpen() && !DebugStartAdventure::Start(id)) {
+    if (!DebugStartAdventure::Start(id)) {
       platform::Debug::LogError("--adventure " + std::to_string(id) + ": no such adventure in the content");
     }
     return;

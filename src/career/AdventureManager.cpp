@@ -336,7 +336,7 @@ void AdventureManager::TakeChoice(const AdventureChoice& taken) {
   if (!content().CanAfford(*choice)) {
     LogStat("choose_cantaford", true, choice.get());
     SoundManager::PlaySound(SoundManager::SoundEffect::Break);
-    message = "Not enough $";
+    message_ = "Not enough $";
     Trace("choice: " + std::to_string(choice->id) + " not affordable");
     return;
   }
@@ -352,7 +352,7 @@ void AdventureManager::TakeChoice(const AdventureChoice& taken) {
   }
   Trace("choice: " + std::to_string(choice->id) + " " + choice->text);
   LogStat("choose_choice", true, choice.get());
-  message.reset();
+  message_.clear();
   SoundManager::PlaySound(SoundManager::SoundEffect::Click);
   LastChoice(choice);
   if (currentScreen) currentScreen->ReleaseImage();
@@ -374,7 +374,7 @@ void AdventureManager::TakeChoice(const AdventureChoice& taken) {
     NextScreen(content().GetScreen(choice->nextScreenId, currentEntryPointId));
     return;
   }
-  message.reset();
+  message_.clear();
   content().ApplyPartOne(*choice);
   content().ApplyPartTwo(*choice);
   if (controller) controller->AddAdventure(currentEntryPointId);
@@ -491,7 +491,7 @@ void AdventureManager::StartCombat(bool apply) {
   // Silver spent since the choice was pressed (the shop behind the sheet) is tested again.
   if (apply && lastChoice_ && !content().CanAfford(*lastChoice_)) {
     SoundManager::PlaySound(SoundManager::SoundEffect::Break);
-    message = "Not enough $";
+    message_ = "Not enough $";
     Trace("choice: " + std::to_string(lastChoice_->id) + " not affordable");
     SetAdventureState(State::Adventure);
     return;
@@ -608,7 +608,7 @@ void AdventureManager::ChooseCancel() {
     LogStat("choose_cancel", false, nullptr);
     currentScreen->ReleaseImage();
   }
-  message.reset();
+  message_.clear();
   pathCount = 0;
   LastChoice(defaultCancelChoice);
   content().ApplyPartOne(*defaultCancelChoice);
@@ -676,11 +676,11 @@ void AdventureManager::Load() {
 
 // ---- small operations ----------------------------------------------------------------------------------------
 
-void AdventureManager::SetMessage(const std::string& text) { message = message ? *message + "\n" + text : text; }
+void AdventureManager::SetMessage(const std::string& text) { message_ = message_.empty() ? text : message_ + "\n" + text; }
 
 void AdventureManager::Clear() {
   LastChoice(nullptr);
-  message.reset();
+  message_.clear();
   currentScreen.reset();
   currentEntryPointId = -1;
 }
@@ -851,7 +851,7 @@ bool AdventureManager::DrawAdventure() {
     GUI::DrawTexture(imageRect, CurrentPicture());
     GUI::color = Tinted(ScreenManager::white);
   }
-  const std::string text = message ? currentScreen->text + "\n\n" + *message : currentScreen->text;
+  const std::string text = message_.empty() ? currentScreen->text : currentScreen->text + "\n\n" + message_;
   platform::GUISkin& skin = GUI::CurrentSkin();
   const platform::GUIStyle& textStyle = skin.GetStyle("adventureText");
   textRect.height = textStyle.CalcHeight(text, textRect.width);
@@ -904,7 +904,7 @@ std::function<void()> AdventureManager::DrawChoices(float h) {
         if (PlayerController* controller = PlayerController::Instance()) controller->AddAdventure(currentEntryPointId);
         SoundManager::PlaySound(SoundManager::SoundEffect::Click);
         currentScreen->ReleaseImage();
-        message.reset();
+        message_.clear();
         ChooseReturnHome();
       };
     }

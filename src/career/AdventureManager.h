@@ -98,7 +98,6 @@ class AdventureManager : public platform::Component {
   CombatPreview combatPreview;
   platform::Vector2 scrollPosAdventure;
   platform::Vector2 lastMousePos;
-  std::optional<std::string> message;
   LevelupScreen levelUpScreen;
   bool visitedSauna = false;
   bool isOpenForStatPurposes = false;
@@ -141,8 +140,10 @@ class AdventureManager : public platform::Component {
   void ExitImmediate();
   void Exit2();
   void LoadLevel(const std::string& sceneName);
+  // Extra text under the screen text (reward texts, "Not enough $"); empty for none.
+  const std::string& message() const { return message_; }
   void SetMessage(const std::string& text);
-  void ClearMessage() { message.reset(); }
+  void ClearMessage() { message_.clear(); }
   void Clear();
   void OnPlayerKilled(Warrior& fighter);
   void DrawBackground() const;
@@ -198,6 +199,7 @@ class AdventureManager : public platform::Component {
   void CancelPendingLoad();
 
   State adventureState_ = State::Closed;
+  std::string message_;
   std::shared_ptr<AdventureChoice> lastChoice_;
   std::string shownImageId_;
   bool hasShownScreen_ = false;

@@ -168,7 +168,7 @@ TEST_F(AdventureFlowTest, AnUnaffordableChoiceSaysSoAndChangesNothingElse) {
   EXPECT_EQ(career().money, 5);
   EXPECT_TRUE(Engine().IsVisible("Text\n\nNot enough $"));
   Press("Wade across");
-  EXPECT_FALSE(overlay->message.has_value()) << "a choice press clears the message";
+  EXPECT_EQ(overlay->message(), "") << "a choice press clears the message";
 }
 
 TEST_F(AdventureFlowTest, AChoiceWithANextScreenGoesOnAndCannotBeCancelledThere) {
@@ -271,7 +271,7 @@ TEST_F(AdventureFlowTest, SilverSpentBehindThePreFightScreenIsTestedAgain) {
   career().money = 3;  // the shop behind the sheet
   Press("Fight");
   EXPECT_EQ(overlay->AdventureState(), State::Adventure);
-  EXPECT_EQ(overlay->message, "Not enough $");
+  EXPECT_EQ(overlay->message(), "Not enough $");
   EXPECT_EQ(fake->partOnes, 0);
   EXPECT_EQ(career().money, 3);
   RunPastLoad();
@@ -405,9 +405,9 @@ TEST_F(AdventureFlowTest, DelaysCountRealTimeSoAPausedGameStillLoadsAndCloses) {
 TEST_F(AdventureFlowTest, MessagesJoinLineByLine) {
   overlay->SetMessage("You gained 5 $");
   overlay->SetMessage("You gained a sword");
-  EXPECT_EQ(overlay->message, "You gained 5 $\nYou gained a sword");
+  EXPECT_EQ(overlay->message(), "You gained 5 $\nYou gained a sword");
   overlay->ClearMessage();
-  EXPECT_FALSE(overlay->message);
+  EXPECT_EQ(overlay->message(), "");
 }
 
 TEST_F(AdventureFlowTest, ARewardTextOfAnEndingChoiceShowsUnderTheNextAdventureUntilAPress) {
@@ -417,7 +417,7 @@ TEST_F(AdventureFlowTest, ARewardTextOfAnEndingChoiceShowsUnderTheNextAdventureU
   Start(2);
   EXPECT_TRUE(Engine().IsVisible("Text\n\nYou gained 5 $"));
   Press("Rest");
-  EXPECT_FALSE(overlay->message);
+  EXPECT_EQ(overlay->message(), "");
 }
 
 TEST_F(AdventureFlowTest, ThePlayerKilledHandlerStaysWithTheFighterOfTheFightsStart) {
