@@ -216,6 +216,11 @@ int main(int argc, char** argv) {
   if (options->seed) platform::Random::SeedAll(*options->seed);
   kelvard::DeveloperOptions::startScene = options->scene;
   kelvard::DeveloperOptions::aiBoth = options->aiBoth;
+  if (options->newLife) {
+    kelvard::DeveloperOptions::newLife = *options->newLife == "female" ? kelvard::Gender::Female : kelvard::Gender::Male;
+  }
+  kelvard::DeveloperOptions::startAdventure = options->adventure;
+  kelvard::DeveloperOptions::autoChoose = options->autoChoose;
 
   // The stored quality level is in force from the start with its costly
   // parts (the window's anti-aliasing), which only a start can apply.
@@ -245,6 +250,7 @@ int main(int argc, char** argv) {
 
   if (script) script->Install(engine);
 
+  kelvard::DeveloperOptions::InstallAdventureRun();
   platform::SceneManager::LoadScene("Splash");
   engine.Run(options->frames);
   // A normal end of the run goes to the background first, as a phone app

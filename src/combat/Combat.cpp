@@ -313,9 +313,18 @@ CombatAdventureContext Combat::GetAdventureContext() const {
 
 CombatAdventureContext Combat::ReadAdventureOverlay() {
   CombatAdventureContext context;
-  // The overlay keeps no last choice of its own yet; without one the fight has a factor of 1,
-  // no glorious death and no tags.
-  context.hasOverlay = AdventureManager::Instance() != nullptr;
+  const AdventureManager* overlay = AdventureManager::Instance();
+  context.hasOverlay = overlay != nullptr;
+  if (!overlay) return context;
+  if (overlay->currentScreen) context.screenId = overlay->currentScreen->id;
+  // Without a last choice the fight has a factor of 1, no glorious death and no tags.
+  const auto choice = overlay->LastChoice();
+  if (!choice) return context;
+  context.hasLastChoice = true;
+  context.choiceId = choice->id;
+  context.gloryCombat = choice->gloryCombat;
+  context.isGlorious = choice->isGlorious;
+  context.tags = choice->tags;
   return context;
 }
 
@@ -663,6 +672,11 @@ void Combat::Quit() {
 }
 
 void Combat::ContinueAfterCombat() {
+  // The adventure flow goes on from the fight: second part of the choice, ageing, level-up, next screen.
+  if (AdventureManager* overlay = AdventureManager::Instance()) {
+    overlay->ContinueAfterCombat();
+    return;
+  }
   const std::string scene = platform::SceneManager::GetActiveScene().name;
   if (scene == kTestArenaScene) {
     platform::SceneManager::LoadScene(scene);

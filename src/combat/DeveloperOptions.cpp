@@ -1,5 +1,10 @@
 #include "combat/DeveloperOptions.h"
 
+#include "career/AdventureAutoPlay.h"
+#include "core/CharacterData.h"
+#include "core/Player.h"
+#include "core/PlayerController.h"
+#include "core/PlayerData.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 
@@ -23,6 +28,25 @@ std::optional<std::string> DeveloperOptions::StartSceneProblem(const std::string
   }
   if (!platform::SceneManager::SceneExists(scene)) return "no such scene in the game's data";
   return std::nullopt;
+}
+
+void DeveloperOptions::PrepareRun() {
+  if (!Enabled() || newLife == Gender::Undefined) return;
+  const auto living = Player::GetCharacterData();
+  if (living && living->isAlive) return;
+  auto character = std::make_shared<CharacterData>();
+  PlayerController::SetTestCharacter(character);
+  character->gender = newLife;
+  if (newLife == Gender::Female) character->name = "Nilla the Test-Player";
+  if (newLife == Gender::Female) character->SelectBasicEquipment();
+  Player::SetNewCharacter(character);
+  if (const auto playerData = Player::GetPlayerData()) playerData->playerState = PlayerData::State::Home;
+  platform::Debug::Log("Began a new " + std::string(newLife == Gender::Female ? "female" : "male") + " life");
+}
+
+void DeveloperOptions::InstallAdventureRun() {
+  if (!Enabled()) return;
+  AdventureAutoPlay::Install(startAdventure, autoChoose);
 }
 
 bool DeveloperOptions::StartInScene() {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/Gender.h"
+
 namespace kelvard {
 
 // Switches a developer sets on the command line of a debug build. Release
@@ -14,7 +16,16 @@ class DeveloperOptions {
   // The computer opponent's decisions drive the player's fighter too.
   static inline bool aiBoth = false;
 
+  // A level-1 life of this gender begins when none lives (Undefined: none asked for).
+  static inline Gender newLife = Gender::Undefined;
+  static inline std::optional<int> startAdventure;
+  static inline bool autoChoose = false;
+
   static bool Enabled();
+  // Called by the game loader before it resumes: begins the asked-for life.
+  static void PrepareRun();
+  // Made once the engine runs: opens the asked-for adventure and plays by itself.
+  static void InstallAdventureRun();
   // Why the named scene cannot be started in ("Splash" and "GameLoader" are
   // where every run starts: starting in them would start the run over and
   // over), or nullopt when it can. Needs the data root set.
@@ -31,6 +42,9 @@ class DeveloperOptions {
     startScene.reset();
     aiBoth = false;
     startedInScene_ = false;
+    newLife = Gender::Undefined;
+    startAdventure.reset();
+    autoChoose = false;
   }
 
  private:

@@ -124,6 +124,7 @@ void GameLoader::StartGame() {
   if (GameVersion::ShouldDebug()) platform::Debug::Log("StartGame");
   const bool resumed = Guarded("Resuming the saved game failed. ", [] {
     Player::Load();
+    DeveloperOptions::PrepareRun();
     if (DeveloperOptions::StartInScene()) return;
     const auto character = Player::GetCharacterData();
     const auto playerData = Player::GetPlayerData();

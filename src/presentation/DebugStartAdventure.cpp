@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include "career/AdventureFactory.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -69,12 +68,16 @@ bool DebugStartAdventure::StartAdventure() {
   const std::optional<int> id = WholeNumber(inputField->text);
   inputField->text.clear();
   if (!id) return false;
-  const auto entry = AdventureFactory::entryPoints().find(*id);
-  if (entry == AdventureFactory::entryPoints().end()) return false;
-  const auto screen = AdventureFactory::GetScreen(entry->second.screenId, *id);
+  return Start(*id);
+}
+
+bool DebugStartAdventure::Start(int entryPointId) {
+  const auto entry = AdventureManager::content().GetEntrypoint(entryPointId);
+  if (!entry) return false;
+  const auto screen = AdventureManager::content().GetScreen(entry->screenId, entryPointId);
   if (!screen) return false;
-  // The overlay's own start comes with the adventure catalogue; with none loaded no screen is found.
-  return false;
+  AdventureManager::EnsureInstance().StartAdventure(entryPointId, screen);
+  return true;
 }
 
 void DebugStartAdventure::ApplyFields(const platform::SceneFields& fields) {

@@ -29,6 +29,8 @@ class DebugStartAdventure : public platform::Component {
   // Starts the adventure of the typed id when it has an entry point and a first screen;
   // empties the field in every case. True when one was started.
   bool StartAdventure();
+  // Opens that entry point's first screen in the overlay; false when the content has no such adventure.
+  static bool Start(int entryPointId);
 
   void Awake() override;
   void OnEnable() override;

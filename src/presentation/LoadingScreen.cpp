@@ -3,6 +3,8 @@
 #include "platform/engine/Trace.h"
 
 #include "career/AdventureManager.h"
+#include "career/GenericOpponent.h"
+#include "core/CharacterData.h"
 #include "career/Region.h"
 #include "core/CareerData.h"
 #include "core/Player.h"
@@ -20,8 +22,39 @@ KELVARD_COMPONENT(LoadingScreen);
 void LoadingScreen::SetLoading(bool doLoad, std::optional<std::string> withText) {
   loading = doLoad;
   text = std::move(withText);
-  if (doLoad && platform::Trace::Enabled()) platform::Trace::Line("loading: " + (text ? *text : DeriveText()));
+  if (doLoad && platform::Trace::Enabled()) {
+    // One trace line per load: a line break of the text is written \n.
+    std::string line = "loading: ";
+    for (char c : text ? *text : DeriveText()) {
+      if (c == '\n') {
+        line += "\\n";
+      } else {
+        line += c;
+      }
+    }
+    platform::Trace::Line(line);
+  }
 }
+
+namespace {
+
+// "Name\nvs\nOpponent" for the fight being loaded, or none when no opponent can be named.
+std::optional<std::string> FightText(const AdventureManager& overlay) {
+  const auto choice = overlay.LastChoice();
+  if (!choice) return std::nullopt;
+  const auto opponent = AdventureManager::content().GetCharacter(choice->characterId);
+  if (!opponent) return std::nullopt;
+  const auto character = Player::GetCharacterData();
+  const std::string player = character ? character->name : std::string();
+  if (!opponent->name.empty() && opponent->name.front() == '_') {
+    const auto generated = GenericOpponent::GetOpponent(AdventureManager::currentEntryPointId, *opponent);
+    if (!generated) return "Combat";
+    return player + "\nvs\n" + generated->name;
+  }
+  return player + "\nvs\n" + opponent->name;
+}
+
+}  // namespace
 
 std::string LoadingScreen::DeriveText() {
   const auto playerData = Player::GetPlayerData();
@@ -30,15 +63,20 @@ std::string LoadingScreen::DeriveText() {
   switch (playerData->playerState) {
     case State::Home:
       return Region::GetRegionName(Region::current);
-    case State::Adventure:
-      // The adventure's own name needs the adventure catalogue.
-      return AdventureManager::Instance() ? "Adventure" : "Title Menu";
+    case State::Adventure: {
+      if (!AdventureManager::Instance()) return "Title Menu";
+      const auto entry = AdventureManager::content().GetEntrypoint(AdventureManager::currentEntryPointId);
+      return entry ? entry->adventureName : "Adventure";
+    }
     case State::Aging:
       return "Aging";
     case State::CombatIntro:
     case State::Combat:
-    case State::CombatOutro:
-      return "Loading";
+    case State::CombatOutro: {
+      const AdventureManager* overlay = AdventureManager::Instance();
+      const auto fight = overlay ? FightText(*overlay) : std::nullopt;
+      return fight ? *fight : "Loading";
+    }
     case State::Funeral: {
       const auto career = Player::GetCareerData();
       return career && !career->title.title.empty() ? career->title.title : "Obituary";

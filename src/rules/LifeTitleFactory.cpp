@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 
+#include "career/AdventureManager.h"
 #include "career/TokenReplacer.h"
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
@@ -189,9 +190,11 @@ std::optional<Adventure::Tag> LifeTitleFactory::GetBestMotivation(const CareerDa
 
 LifeTitle LifeTitleFactory::GetTitle(const CareerData& career, const CharacterData& character) {
   if (career.glory < 1200) return LifeTitle("the Mundane", 0);
-  // The adventure overlay's last choice joins the scoring once the overlay keeps one.
+  // The choice that led here weighs with the character's level.
+  const std::optional<TagList> lastChoiceTags = AdventureManager::GetCurrentTags();
   float score = 0.0f;
-  const std::optional<T> motivation = GetBestMotivation(career, character, nullptr, &score);
+  const std::optional<T> motivation =
+      GetBestMotivation(career, character, lastChoiceTags ? &*lastChoiceTags : nullptr, &score);
   if (motivation && platform::Debug::isDebugBuild()) {
     platform::Debug::Log("Best fit motivator is " + std::string(Adventure::ToString(*motivation)) + " with " +
                          FormatScore(score) + " points.");

@@ -242,7 +242,7 @@ TEST_F(ContinueGameTest, AFailedAdventureRestoreFallsBackToTheRegionOfTheCareer)
   LogCapture log;
   EXPECT_EQ(Continue(), "Thickwood");
   EXPECT_EQ(LoadingScreen::text, "Error\nerror\ntrying to recover...");
-  EXPECT_TRUE(log.Contains("Unknown player state CombatIntro"));
+  EXPECT_TRUE(log.Contains("No last choice defined for combat!")) << "a fight cannot start again without its choice";
   EXPECT_EQ(platform::PlayerSettings::GetInt(Player::kExitGracefullyKey, 7), 0);
 }
 

@@ -69,7 +69,10 @@ TEST(CommandLineTest, AnOptionIsNeverTakenAsTheValueOfAnother) {
 TEST(CommandLineTest, DeveloperOptionsNeedADebugBuild) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--scene", "Arena"},
                                                std::vector<std::string>{"--ai-both"},
-                                               std::vector<std::string>{"--seed", "7"}}) {
+                                               std::vector<std::string>{"--seed", "7"},
+                                               std::vector<std::string>{"--new-life", "male"},
+                                               std::vector<std::string>{"--adventure", "45"},
+                                               std::vector<std::string>{"--auto-choose"}}) {
     EXPECT_EQ(Refusal(args, /*developerBuild=*/false), args.front() + " is a developer option and needs a debug build");
   }
   std::string error;
@@ -82,6 +85,27 @@ TEST(CommandLineTest, DeveloperOptionsNeedADebugBuild) {
   const auto release = CommandLine::Parse({"--headless", "--frames", "3", "--trace"}, &error, false);
   ASSERT_TRUE(release.has_value()) << error;
   EXPECT_EQ(release->frames, 3);
+}
+
+TEST(CommandLineTest, TheAdventureOptionsTakeAGenderAndAnId) {
+  std::string error;
+  const auto parsed =
+      CommandLine::Parse({"--new-life", "female", "--adventure", "45", "--auto-choose"}, &error, true);
+  ASSERT_TRUE(parsed.has_value()) << error;
+  EXPECT_EQ(parsed->newLife, "female");
+  EXPECT_EQ(parsed->adventure, 45);
+  EXPECT_TRUE(parsed->autoChoose);
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {{"--new-life", "Male"}, "--new-life needs male or female (not Male)"},
+      {{"--new-life"}, "--new-life needs male or female"},
+      {{"--adventure", "0"}, "--adventure needs an adventure id, 1 or more (not 0)"},
+      {{"--adventure", "4x"}, "--adventure needs an adventure id, 1 or more (not 4x)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.reason);
 }
 
 }  // namespace

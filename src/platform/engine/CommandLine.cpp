@@ -52,7 +52,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--trace") {
       cl.trace = true;
     } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" ||
-                a == "--print-save") &&
+                a == "--print-save" || a == "--new-life" || a == "--adventure" || a == "--auto-choose") &&
                !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
@@ -95,6 +95,19 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.presses.push_back(*v);
     } else if (a == "--print-save") {
       cl.printSave = true;
+    } else if (a == "--new-life") {
+      const std::string* v = value("male or female");
+      if (!v) return fail(reason);
+      if (*v != "male" && *v != "female") return fail("--new-life needs male or female (not " + *v + ")");
+      cl.newLife = *v;
+    } else if (a == "--adventure") {
+      const std::string* v = value("an adventure id");
+      if (!v) return fail(reason);
+      int n = 0;
+      if (!ParseNumber(*v, n) || n < 1) return fail("--adventure needs an adventure id, 1 or more (not " + *v + ")");
+      cl.adventure = n;
+    } else if (a == "--auto-choose") {
+      cl.autoChoose = true;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
@@ -121,7 +134,11 @@ std::string CommandLine::Usage() {
          "                      press CAPTION, key NAME, activate OBJECT, wait FRAMES\n"
          "                      (a step never done makes the exit status 1)\n"
          "  --press CAPTION     add a step 'press CAPTION' (repeatable; after those of --input)\n"
-         "  --print-save        print the stored saved game's JSON at the end of the run\n";
+         "  --print-save        print the stored saved game's JSON at the end of the run\n"
+         "  --new-life male|female  begin a level-1 life when none lives\n"
+         "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
+         "  --auto-choose       press one button of each page by a --seed draw; in a region, start an offered\n"
+         "                      adventure or travel; with --ai-both a life plays itself\n";
 }
 
 }  // namespace platform

@@ -24,6 +24,11 @@ struct CommandLine {
   std::optional<std::string> inputFile;
   std::vector<std::string> presses;
   bool printSave = false;
+  // The adventure developer options: a new life ("male" or "female") when none
+  // lives, an adventure to open, and a life that chooses by itself.
+  std::optional<std::string> newLife;
+  std::optional<int> adventure;
+  bool autoChoose = false;
 
   // nullopt and a one-line reason in *error for a bad option. The developer
   // options (--scene, --ai-both, --seed) are refused unless developerBuild;
