@@ -5,7 +5,9 @@
 #include "core/CareerData.h"
 #include "core/GameVersion.h"
 #include "core/Player.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/GUI.h"
 #include "platform/storage/PlayerSettings.h"
 
 namespace kelvard {
@@ -48,5 +50,14 @@ std::optional<std::string> AdventureManager::LoadFromSave(int adventureId, int s
   platform::PlayerSettings::SetInt("ExitGracefully", 0);
   return code;
 }
+
+// The overlay's pages come with the flow; until then the background is the picture alone.
+void AdventureManager::DrawBackground() {
+  if (background.empty()) return;
+  platform::GUI::DrawTexture({0, 0, static_cast<float>(platform::Screen::width), static_cast<float>(platform::Screen::height)},
+                             background);
+}
+
+void AdventureManager::ContinueAfterLevelUp() {}
 
 }  // namespace kelvard

@@ -40,7 +40,19 @@ class AdventureManager : public platform::Component {
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
 
+  // ---- what the level-up and sauna pages use of the overlay ----
+  // The overlay's full-screen background and top ornament pictures (texture paths).
+  std::string background;
+  std::string topOrnament;
+  // The style of the button that opens the character sheet.
+  std::string characterButtonStyle;
+  State AdventureState() const { return adventureState_; }
+  void DrawBackground();
+  // The flow goes on once a perk was taken.
+  void ContinueAfterLevelUp();
+
  private:
+  State adventureState_ = State::Closed;
   static inline platform::Ref<AdventureManager> instance_;
 };
 
