@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/CoreTestSupport.h"
+#include "platform/os/Dispatcher.h"
 
 namespace kelvard::test {
 
@@ -17,6 +18,12 @@ inline void FillCareerDataRoot(const std::filesystem::path& root) {
     if (fs::exists(from)) fs::copy(from, root / folder, fs::copy_options::recursive);
   }
   WriteScene(root, "GameLoader", 1);
+}
+
+// Runs the main-thread queue each frame, as the game does (the store's
+// stand-in closes through it).
+inline void PumpDispatcher(TestEngine& engine) {
+  engine.engine().AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 }
 
 }  // namespace kelvard::test

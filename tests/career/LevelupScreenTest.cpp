@@ -23,7 +23,7 @@ class LevelupScreenTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     FillCareerDataRoot(root_.path());
-    Engine(root_.path());
+    PumpDispatcher(Engine(root_.path()));
     Perk::LoadPerks();
     m_ = MakeManagers();
     Player::Load();
@@ -34,6 +34,10 @@ class LevelupScreenTest : public CoreTest {
     career()->experience = Experience::GetExpForNextLevel(3, career()->version) + 40;
     host_ = &platform::GameObject::Create("Overlay").AddComponent<LevelupHost>();
     engine_->RunFrames(1);
+  }
+  void TearDown() override {
+    platform::MainThreadDispatcher::RunPending();  // a store left open closes
+    CoreTest::TearDown();
   }
   std::shared_ptr<CharacterData> character() { return m_.controller->characterData; }
   std::shared_ptr<CareerData> career() { return m_.controller->careerData; }
@@ -103,10 +107,10 @@ TEST_F(LevelupScreenTest, ALockedPerkIsBoughtWithEpicPoints) {
   EXPECT_EQ(LevelupScreen::GetLabel(perk), "\xC2\xA8 " + perk.name);
 
   m_.player->playerData->epicPoints = price - 1;
-  Engine().Press(LevelupScreen::GetLabel(perk));
+  screen().selected = perk;  // priced perks come last, below the list's fold
   engine_->RunFrames(1);
   const std::string short1 = "Get More \xE2\x82\xAC\n(need \xE2\x82\xAC" "1)";
-  ASSERT_TRUE(Engine().IsVisible(short1));
+  ASSERT_TRUE(Engine().IsVisible(short1)) << [&] { std::string all; for (const auto& t : Engine().VisibleTexts()) all += "[" + t + "]"; return all; }();
   int exits = 0;
   platform::EventSubscription<> exit(Store::OnExitStore, [&] { ++exits; });
   Engine().Press(short1);

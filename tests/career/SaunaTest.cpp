@@ -15,7 +15,7 @@ class SaunaTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     FillCareerDataRoot(root_.path());
-    Engine(root_.path());
+    PumpDispatcher(Engine(root_.path()));
     Perk::LoadPerks();
     m_ = MakeManagers();
     Player::Load();
@@ -30,6 +30,7 @@ class SaunaTest : public CoreTest {
                                                                   [this](int n) { healEvents_.push_back(n); });
   }
   void TearDown() override {
+    platform::MainThreadDispatcher::RunPending();  // a store left open closes
     opened_.reset();
     healed_.reset();
     CoreTest::TearDown();
@@ -77,6 +78,7 @@ TEST_F(SaunaTest, TheButtonsOnOfferFollowTheWounds) {
 TEST_F(SaunaTest, HealingAllPaysOnceAndIsSavedWithThePayment) {
   OpenSauna(2, 40);
   Engine().Press("Heal all wounds (30 Epic Points)");
+  engine_->RunFrames(1);
   EXPECT_EQ(character()->wounds, 0);
   EXPECT_EQ(epic(), 10);
   EXPECT_EQ(healEvents_, std::vector<int>{2});
