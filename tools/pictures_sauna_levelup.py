@@ -31,19 +31,24 @@ def sauna(size):
         return tuple(c * shade for c in base)
 
     def heater(x, y):
-        """Stones piled in a rounded heap; hot ones glow orange toward the bottom."""
-        dx = (x - heater_cx) / (0.2 * size)
-        dy = (y - heater_top) / (0.3 * size)
-        if dy < 0 or dx * dx + (1 - dy) ** 2 * 0.0 > 1.0 or abs(dx) > 1.0 - 0.35 * max(0.0, 0.4 - dy):
-            return None
-        cell = value_noise(x, y, 9.0, 33)
-        crack = abs(cell - 0.5) < 0.04
-        grey = 95 + 60 * value_noise(x, y, 5.0, 41)
-        stone = (grey, grey * 0.96, grey * 0.9)
-        glow = max(0.0, dy - 0.55) * 2.2
-        if crack:
-            return mix((40, 32, 28), (255, 140, 40), glow * 1.3)
-        return mix(stone, (230, 110, 40), glow * 0.6)
+        """An iron stove with a glowing door, stones heaped in a dome on top."""
+        box_top, half = 0.72 * size, 0.15 * size
+        if abs(x - heater_cx) <= half and box_top <= y <= 0.97 * size:
+            door = abs(x - heater_cx) < 0.07 * size and 0.8 * size < y < 0.9 * size
+            if door:
+                flicker = value_noise(x, y, 4.0, 71)
+                return mix((200, 70, 20), (255, 200, 80), flicker)
+            rivet = hash_noise(int(x) // 6, int(y) // 6, 3) > 0.93
+            return (58, 52, 50) if rivet else (34, 30, 30)
+        dx, dy = (x - heater_cx) / (0.19 * size), (y - box_top) / (0.16 * size)
+        if dy <= 0 and dx * dx + dy * dy <= 1.0:
+            cell = value_noise(x, y, 7.0, 33)
+            if abs(cell - 0.5) < 0.05:
+                return (30, 26, 24)  # the dark gaps between the stones
+            grey = 90 + 70 * value_noise(x, y, 6.0, 41)
+            heat = max(0.0, 1.0 + dy * 2.5)  # the lowest stones glow
+            return mix((grey, grey * 0.96, grey * 0.9), (235, 120, 50), 0.5 * heat * heat)
+        return None
 
     def pixel(x, y):
         colour = wall(x, y)

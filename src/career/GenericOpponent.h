@@ -61,6 +61,8 @@ class GenericOpponent {
   // Sets the record's level for the band at the player's tier; returns the building factor.
   static double SetLevel(GenericOpponentData::Difficulty band, int playerTier, CharacterData& record,
                          std::optional<int> victories = std::nullopt);
+  // Whether a word of a token name changes what the generator makes.
+  static bool ReadsWord(const std::string& word);
   // The default buildings and about buildingFactor times a tier factor more.
   static void SetHomeUpgrades(CharacterData& record, double buildingFactor);
 

@@ -397,6 +397,19 @@ void AddPerkEquipment(CharacterData& record) {
 
 }  // namespace
 
+bool GenericOpponent::ReadsWord(const std::string& word) {
+  static constexpr std::array<std::string_view, 27> kWords{
+      "easy",    "medium",  "hard",     "randomdiff", "random", "christian", "pagan",     "worldly",
+      "elk",     "bear",    "trader",   "eagle",      "clanless", "thief",   "bandit",    "hunter",
+      "warrior", "wildling", "foreigner", "goodguy",  "badguy", "old",       "young",     "male",
+      "female",  "randomgender", "shaman"};
+  if (std::find(kWords.begin(), kWords.end(), word) != kWords.end()) return true;
+  for (const auto& entry : Perk::personalityPerks()) {
+    if (entry.second == word) return true;
+  }
+  return Perk::Find(word) != nullptr;
+}
+
 GenericOpponent::PlayerProgress GenericOpponent::PlayerProgress::Current() {
   PlayerProgress progress;
   if (const auto character = Player::GetCharacterData()) {
@@ -418,7 +431,7 @@ int GenericOpponent::HashText(std::string_view text) {
 
 int GenericOpponent::GenerateKey(CharacterData& record, std::optional<int> victories) {
   const int h = record.genericKey.empty() ? 13 : HashText(record.genericKey);
-  const int key = record.id ^ h ^ victories.value_or(SavedVictories());
+  const int key = record.id ^ h ^ (victories ? *victories : SavedVictories());
   // The id counts the keys taken; unsigned so a huge id wraps instead of overflowing.
   record.id = static_cast<int>(static_cast<std::uint32_t>(record.id) + 1u);
   return key;

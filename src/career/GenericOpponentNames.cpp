@@ -24,10 +24,10 @@ GenericOpponent::NameTables MakeTables() {
                                  "Markus",  "Klemet", "Lafrans", "Bendikt", "Nikulas",  "Jakob",    "Stefan",
                                  "Kristofer", "Matteus", "Filippus", "Bartolomeus", "Josep", "Isak", "Abel",
                                  "Adam",    "Daniel", "Elias",   "Gregorius", "Ambrosius", "Martein", "Vilhjalm",
-                                 "Henrik",  "Absalon", "Jon",    "Lukas"};
+                                 "Henrik",  "Absalon", "Tobias", "Lukas"};
   t.genericNamesChristianFemale = {"Maria", "Margret", "Kristin", "Katrin",  "Elin",   "Cecilia", "Agnes",
                                    "Lucia", "Helena",  "Anna",    "Susanna", "Marta",  "Magdalena", "Birgitta",
-                                   "Judit", "Sara",    "Elisabet", "Kristina", "Maria"};
+                                   "Judit", "Sara",    "Elisabet", "Kristina", "Rakel"};
   t.genericNamesPaganMale = {"Thorvald", "Ulf",      "Bjorn",    "Hrafn",    "Arnbjorn", "Eyvind",  "Ketil",
                              "Grim",     "Hallvard", "Orm",      "Thorgeir", "Vemund",   "Sigurd",  "Haldor",
                              "Thrand",   "Skeggi",   "Ulfljot",  "Hakon",    "Ingjald",  "Steinar", "Ragnvald",
@@ -36,19 +36,19 @@ GenericOpponent::NameTables MakeTables() {
                              "Yngvar",   "Brand",    "Frodi",    "Halfdan",  "Thorstein", "Hrafnkel", "Ulfar",
                              "Bard",     "Egil",     "Hord",     "Ljot",     "Thorbjorn", "Sigmund", "Vestein",
                              "Hallstein", "Arnor",   "Torfi",    "Gest",     "Hogni",    "Kjartan", "Glum",
-                             "Styr",     "Snorri",   "Ulf",      "Ari",      "Bolli",    "Thorolf", "Grim"};
+                             "Styr",     "Snorri",   "Ragi",     "Ari",      "Bolli",    "Thorolf", "Audun"};
   t.genericNamesPaganFemale = {"Thorgerd", "Sigrun",   "Freydis", "Hallgerd", "Gudrun",  "Ragnhild", "Astrid",
                                "Thora",    "Ingunn",   "Hild",    "Aslaug",   "Bergthora", "Gunnhild", "Svanhild",
                                "Thurid",   "Jorunn",   "Alfdis",  "Sigrid",   "Unn",     "Vigdis",   "Yrsa",
                                "Asa",      "Helga",    "Ragna",   "Geirlaug", "Thorunn", "Hervor",   "Solveig",
-                               "Hild"};
+                               "Gyda"};
   t.genericNamesWorldlyMale = {"Kari",  "Odd",    "Tofi",  "Gauti", "Hrapp", "Mar",   "Starri", "Bersi", "Flosi",
                                "Hedin", "Lambi",  "Ref",   "Skuli", "Tjorvi", "Uni",  "Vali",   "Toki",  "Bui",
                                "Tosti", "Kalf",   "Geir",  "Knut",  "Orn",   "Sumarlidi", "Gris", "Hauk", "Bjarni",
-                               "Kol",   "Narfi",  "Halli", "Ozur",  "Tind",  "Odd"};
+                               "Kol",   "Narfi",  "Halli", "Ozur",  "Tind",  "Smid"};
   t.genericNamesWorldlyFemale = {"Kata",  "Tofa",  "Gro",   "Una",    "Hrefna", "Bera",    "Dalla",
                                  "Geira", "Kolla", "Oddny", "Rannveig", "Tordis", "Vala",  "Ljufa",
-                                 "Droplaug", "Saeunn", "Grima", "Thorkatla", "Jofrid", "Gro"};
+                                 "Droplaug", "Saeunn", "Grima", "Thorkatla", "Jofrid", "Ulfrun"};
   // Strangers from over the sea, from the west, south and east.
   t.genericNamesForeignMale = {"Aelfric", "Wulfstan", "Godwin",  "Eadric",   "Leofric", "Osric",  "Baldric",
                                "Gerard",  "Lothar",   "Rainald", "Odo",      "Bertram", "Drogo",  "Radomir",

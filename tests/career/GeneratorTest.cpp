@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "career/GenericCharactersAsset.h"
 #include "core/CoreTestSupport.h"
 #include "platform/engine/Trace.h"
+#include "core/StringSplit.h"
 #include "rules/Equipment.h"
 #include "rules/HomeUpgrade.h"
 
@@ -40,6 +42,92 @@ class GeneratorTest : public CoreTest {
     return GenericOpponent::GetGenericCharacterData(base, progress);
   }
 };
+
+TEST_F(GeneratorTest, TokenNamesListThePropertiesInOrder) {
+  const struct {
+    const char* json;
+    const char* name;
+  } cases[] = {
+      {R"({"id": 1})", "_medium"},
+      {R"({"difficulty": "Undefined"})", "_medium"},
+      {R"({"difficulty": "Random"})", "_random"},
+      {R"({"difficulty": "Medium", "religion": "Pagan", "clan": "Bear", "special": ["warrior"]})",
+       "_medium_pagan_bear_warrior"},
+      {R"({"difficulty": 4, "ageModifier": 2, "religion": 1, "clan": 5, "difference": 1, "faction": 1,
+           "alignment": 2, "gender": 0, "personality": 1, "special": ["thief"], "forcedPerks": ["dauntless"]})",
+       "_hard_old_christian_foreigner_randomdiff_wildling_badguy_randomgender_openminded_thief_dauntless"},
+      {R"({"difficulty": "easy", "gender": "female", "alignment": "good", "ageModifier": "young"})",
+       "_easy_young_goodguy_female"},
+  };
+  for (const auto& c : cases) {
+    const auto data = platform::json::Parse(c.json).get<GenericOpponentData>();
+    EXPECT_EQ(data.GetDummyName(), c.name) << c.json;
+    EXPECT_EQ(data.GetBaseCharacter()->name, c.name);
+  }
+}
+
+TEST_F(GeneratorTest, ABadTemplateIsReportedAndLeftOut) {
+  const auto document = platform::json::Parse(R"({"genericOpponents": [
+      {"id": 9001, "difficulty": "Easy"},
+      {"id": 9002, "difficulty": "Impossible"},
+      {"id": 9003, "clan": 42},
+      {"id": "9004"},
+      {"id": 9005, "special": "bandit"},
+      {"id": 9006, "gender": "Female"}]})");
+  std::vector<std::string> faults;
+  const auto asset = GenericCharactersAsset::FromJson(document, &faults);
+  ASSERT_EQ(asset.genericOpponents.size(), 2u);
+  EXPECT_EQ(asset.genericOpponents[1].id, 9006);
+  ASSERT_EQ(faults.size(), 4u);
+  EXPECT_NE(faults[0].find("genericOpponents[1]: difficulty"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("clan"), std::string::npos) << faults[1];
+  EXPECT_TRUE(GenericCharactersAsset::FromJson(platform::json::Parse("{}")).genericOpponents.empty());
+}
+
+TEST_F(GeneratorTest, AddingATemplateFindsAnEqualOne) {
+  GenericCharactersAsset asset;
+  GenericOpponentData bear;
+  bear.clan = Clan::Bear;
+  EXPECT_EQ(asset.AddCharacter(bear), 9001);
+  GenericOpponentData same = bear;
+  same.id = 77;
+  EXPECT_EQ(asset.AddCharacter(same), 9001) << "equal by token name";
+  GenericOpponentData other;
+  other.difficulty = Difficulty::Hard;
+  EXPECT_EQ(asset.AddCharacter(other), 9002);
+  EXPECT_EQ(asset.genericOpponents.size(), 2u);
+  EXPECT_NE(asset.GetCharacterData(9002), nullptr);
+  EXPECT_EQ(asset.GetCharacterBase(9002)->name, "_hard");
+  EXPECT_EQ(asset.GetCharacterBase(1), nullptr);
+}
+
+TEST_F(GeneratorTest, TheShippedTemplatesOfTheFights) {
+  // The templates the adventures' fights name, by id.
+  const std::map<int, std::string> fights{
+      {9001, "_easy"},          {9002, "_easy_young"},         {9003, "_easy_bandit"},
+      {9004, "_easy_wildling"}, {9005, "_medium"},             {9006, "_medium_bandit"},
+      {9009, "_medium_pagan_bear_warrior"},  {9010, "_medium_christian_foreigner_warrior"},
+      {9011, "_medium_randomgender"},        {9012, "_medium_female_warrior"},
+      {9024, "_medium_randomdiff_thief"},    {9025, "_medium_randomdiff_wildling"},
+      {9029, "_easy_female"},   {9030, "_hard_worldly_warrior"}};
+  const auto& asset = GenericCharactersAsset::GetInstance();
+  for (const auto& [id, name] : fights) {
+    ASSERT_NE(asset.GetCharacterData(id), nullptr) << id;
+    EXPECT_EQ(asset.GetCharacterData(id)->GetDummyName(), name);
+  }
+  // Together the templates use every word the generator reads.
+  std::set<std::string> words;
+  for (const auto& t : asset.genericOpponents) {
+    for (const auto& w : text::Split(t.GetDummyName(), "_", true)) words.insert(w);
+  }
+  for (const char* w : {"easy", "medium", "hard", "randomdiff", "random", "christian", "pagan", "worldly", "elk", "bear",
+                        "eagle", "clanless", "trader", "thief", "bandit", "hunter", "warrior", "wildling", "foreigner",
+                        "goodguy", "badguy", "old", "young", "female", "randomgender", "shaman", "openminded",
+                        "conservative", "organized", "impulsive", "social", "loner", "friendly", "selfish", "stable",
+                        "moody"}) {
+    EXPECT_TRUE(words.contains(w)) << w;
+  }
+}
 
 TEST_F(GeneratorTest, TheSameTemplateAndProgressGiveTheSameOpponent) {
   for (const auto& t : GenericCharactersAsset::GetInstance().genericOpponents) {

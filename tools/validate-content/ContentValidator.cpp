@@ -1,4 +1,5 @@
 #include "ContentValidator.h"
+#include "GenericCharacterChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -97,6 +98,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("shop offers", &ContentValidator::CheckShopOffers);
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
+  CheckGenericCharacters(root_, faults_);
   return faults_;
 }
 
