@@ -226,6 +226,7 @@ def main():
     write_png(OUT / "defense_bar.png", 64, 8, bar(64, 8))
     write_png(OUT / "river_water.png", 64, 64, water(64))
     __import__("pictures_overlay").make(OUT)
+    __import__("pictures_sauna_levelup").make(OUT)
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------

@@ -23,9 +23,7 @@ std::shared_ptr<CharacterData> GenericOpponent::GetOpponent(int adventureId, con
       return entry.data;
     }
   }
-  // Until the generator exists the template itself stands in, as a copy of
-  // its own so the template is never changed.
-  auto generated = std::make_shared<CharacterData>(baseData);
+  auto generated = GetGenericCharacterData(baseData);
   cache.insert(cache.begin(), OpponentContainer(adventureId, baseData.name, generated));
   return generated;
 }

@@ -21,7 +21,7 @@ TokenReplacer::TokenReplacer() : TokenReplacer(Options{}) {}
 TokenReplacer::TokenReplacer(Options options) : options_(options) {
   const std::pair<const char*, const char*> words[] = {
       {"man", "woman"},     {"he", "she"},  {"his", "her"}, {"him", "her"},
-      {"brother", "sister"}, {"wife", "husband"}, {"son", "daugther"}, {"king", "queen"},
+      {"brother", "sister"}, {"wife", "husband"}, {"son", "daughter"}, {"king", "queen"},
   };
   for (const auto& [male, female] : words) {
     genderTokens_.push_back(Token<Gender>{male, {{Gender::Male, male}, {Gender::Female, female}}});

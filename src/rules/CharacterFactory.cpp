@@ -1,5 +1,7 @@
 #include "rules/CharacterFactory.h"
 
+#include "career/GenericOpponent.h"
+
 #include <algorithm>
 
 #include "combat/CombatData.h"
@@ -233,8 +235,8 @@ std::optional<std::string> CharacterFactory::GetPerkEquipment(const std::string&
 }
 
 std::shared_ptr<CharacterData> CharacterFactory::GetGenericCharacterData(const CharacterData& baseData) {
-  // The generator works on a copy, so a template record is never changed.
-  return std::make_shared<CharacterData>(baseData);
+  // A new record made from the template's name; the template is never changed.
+  return GenericOpponent::GetGenericCharacterData(baseData);
 }
 
 void CharacterFactory::SetMaterial(Warrior& warrior) {

@@ -35,9 +35,11 @@ TEST_F(GenericOpponentTest, AHitChoosesItsWornItemsAgain) {
   Engine();
   const CharacterData bandit = Template("_bandit");
   const auto opponent = GenericOpponent::GetOpponent(45, bandit);
+  const auto chosen = opponent->selectedEquipment;
+  ASSERT_FALSE(chosen.empty());
   opponent->selectedEquipment = {"stale"};
   GenericOpponent::GetOpponent(45, bandit);
-  EXPECT_EQ(opponent->selectedEquipment, (std::vector<std::string>{"basicshield", "basicsword"}));
+  EXPECT_EQ(opponent->selectedEquipment, chosen);
 }
 
 TEST_F(GenericOpponentTest, RemoveTakesOnlyTheVeryRecord) {

@@ -10,9 +10,9 @@ std::string For(Gender gender, const std::string& text) { return TokenReplacer({
 TEST(TokenReplacerTest, EveryTokenInBothForms) {
   const std::string text = "[man] [he] [his] [him] [brother] [wife] [son] [king]";
   EXPECT_EQ(For(Gender::Male, text), "man he his him brother wife son king");
-  EXPECT_EQ(For(Gender::Female, text), "woman she her her sister husband daugther queen");
+  EXPECT_EQ(For(Gender::Female, text), "woman she her her sister husband daughter queen");
   EXPECT_EQ(For(Gender::Female, "[Man] [He] [His] [Him] [Brother] [Wife] [Son] [King]"),
-            "Woman She Her Her Sister Husband Daugther Queen");
+            "Woman She Her Her Sister Husband Daughter Queen");
 }
 
 TEST(TokenReplacerTest, UndefinedGenderGivesTheMaleWords) {

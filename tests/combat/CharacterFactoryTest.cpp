@@ -126,7 +126,9 @@ TEST_F(CharacterFactoryTest, AGeneratedOpponentIsBuiltFromItsGeneratedRecord) {
   Warrior& w = Fighter(base);
   ASSERT_TRUE(w.characterDataPtr());
   EXPECT_NE(w.characterDataPtr(), base);
-  EXPECT_EQ(w.characterDataPtr()->name, base->name);
+  EXPECT_EQ(w.characterDataPtr()->genericKey, base->name);
+  EXPECT_EQ(w.characterDataPtr()->clan, Clan::Clanless);
+  EXPECT_NE(w.characterDataPtr()->name.rfind('_', 0), 0u) << "a generated opponent has a name of its own";
 }
 
 TEST_F(CharacterFactoryTest, ModelsByRecordWithTheBaseModelForTheUnknown) {

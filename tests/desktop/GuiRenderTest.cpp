@@ -158,3 +158,39 @@ TEST(GuiRendererTint, PicturesTakeTheGuiColoursTheCommandWasRecordedWith) {
 }
 
 }  // namespace platform::desktoptest
+
+namespace platform::desktoptest {
+namespace {
+
+int InkRows(const FrameImage& image, const Rect& r, Color background) {
+  int rows = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y) {
+    bool ink = false;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()) && !ink; ++x) {
+      ink = !Near(image.Pixel(x, y), background, 0.02f);
+    }
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Locked perks are labelled "¨ " + name: the font draws a padlock there, as
+// tall as a capital, where the plain face has two dots high up.
+TEST_F(GuiRenderTest, TheLockSignIsAPadlock) {
+  const Rect lock{100, 100, 60, 40};
+  const Rect capital{300, 100, 60, 40};
+  painter_->draw = [&] {
+    GUI::Label(lock, "\xC2\xA8");
+    GUI::Label(capital, "H");
+  };
+  RunFrames(2);
+  const int lockRows = InkRows(frame(), lock, kBackground);
+  const int capitalRows = InkRows(frame(), capital, kBackground);
+  ASSERT_GT(capitalRows, 5);
+  EXPECT_GE(lockRows, capitalRows * 6 / 10);
+  EXPECT_LE(lockRows, capitalRows + 3);
+}
+
+}  // namespace platform::desktoptest

@@ -56,7 +56,7 @@ TEST_F(LifeTitleTest, FamilyTitleSpeaksOfTheGender) {
   CharacterData woman = Character(3);
   woman.gender = Gender::Female;
   EXPECT_EQ(LifeTitleFactory::GetTitle(career, Character(3)).title, "the Son");
-  EXPECT_EQ(LifeTitleFactory::GetTitle(career, woman).title, "the Daugther");
+  EXPECT_EQ(LifeTitleFactory::GetTitle(career, woman).title, "the Daughter");
 }
 
 TEST_F(LifeTitleTest, KingsHaveTheirOwnTitles) {

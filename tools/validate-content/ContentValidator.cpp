@@ -1,4 +1,5 @@
 #include "ContentValidator.h"
+#include "GenericCharacterChecks.h"
 
 #include "AdventureChecks.h"
 
@@ -100,6 +101,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
   guarded("adventures", &ContentValidator::CheckAdventureContent);
+  CheckGenericCharacters(root_, faults_);
   return faults_;
 }
 

@@ -34,6 +34,25 @@ std::string Suffix(std::string_view family, bool bold, bool italic) {
   return "";
 }
 
+// Coverage (0..1) of a padlock at (x, y) in a w x h cell: a shackle arc over
+// a solid body with a keyhole.
+float LockCoverage(float x, float y, float w, float h) {
+  const float cx = 0.5f * w;
+  const float bodyTop = 0.45f * h;
+  if (y >= bodyTop && x >= 0.08f * w && x <= 0.92f * w && y <= h) {
+    const float hx = x - cx, hy = y - (bodyTop + 0.3f * (h - bodyTop));
+    const bool hole = hx * hx + hy * hy < (0.1f * w) * (0.1f * w) ||
+                      (std::fabs(hx) < 0.05f * w && hy > 0 && hy < 0.3f * (h - bodyTop));
+    return hole ? 0.0f : 1.0f;
+  }
+  const float outer = 0.34f * w, inner = 0.2f * w, cy = 0.36f * h;
+  const float dx = x - cx, dy = y - cy;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  if (y <= cy) return r <= outer && r >= inner ? 1.0f : 0.0f;
+  // The shackle's legs run straight down into the body.
+  return y < bodyTop && std::fabs(dx) <= outer && std::fabs(dx) >= inner ? 1.0f : 0.0f;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary() = default;
@@ -104,14 +123,49 @@ bool FontLibrary::Prepare() {
       font = io.Fonts->AddFontDefault(&config);
     }
     fonts_[key] = font;
+    AddLockGlyph(font, px);
     changed = true;
   }
   wanted_.clear();
   if (changed || !texture_) {
     io.Fonts->Build();
+    DrawLockGlyphs();
     Upload();
   }
   return changed;
+}
+
+void FontLibrary::AddLockGlyph(ImFont* font, int pixels) {
+  const int w = std::max(4, static_cast<int>(std::lround(0.6 * pixels)));
+  const int h = std::max(5, static_cast<int>(std::lround(0.7 * pixels)));
+  // Sits on the baseline, about as tall as a capital letter.
+  const ImVec2 offset(0.1f * static_cast<float>(pixels), 0.1f * static_cast<float>(pixels));
+  lockRects_.push_back(ImGui::GetIO().Fonts->AddCustomRectFontGlyph(font, kLockCodepoint, w, h,
+                                                                    static_cast<float>(w) + 0.25f * pixels, offset));
+}
+
+void FontLibrary::DrawLockGlyphs() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* alpha = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+  if (!alpha) return;
+  constexpr int kSamples = 4;  // per axis, for smooth edges
+  for (const int index : lockRects_) {
+    const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(index);
+    if (!rect || !rect->IsPacked()) continue;
+    for (int y = 0; y < rect->Height; ++y) {
+      for (int x = 0; x < rect->Width; ++x) {
+        float sum = 0;
+        for (int sy = 0; sy < kSamples; ++sy) {
+          for (int sx = 0; sx < kSamples; ++sx) {
+            sum += LockCoverage(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples, rect->Width, rect->Height);
+          }
+        }
+        alpha[(rect->Y + y) * width + rect->X + x] = static_cast<unsigned char>(255.0f * sum / (kSamples * kSamples));
+      }
+    }
+  }
 }
 
 void FontLibrary::Upload() {

@@ -23,6 +23,9 @@ class FontLibrary {
   static constexpr const char* kDefaultFamily = "DejaVuSans";
   // 3D text is drawn from one large bake, scaled into the world.
   static constexpr int kWorldTextPixels = 64;
+  // The game's texts write "¨" for a lock (before the names of locked perks);
+  // every face gets a drawn padlock in its place.
+  static constexpr ImWchar kLockCodepoint = 0x00A8;
 
   FontLibrary();
   ~FontLibrary();
@@ -45,11 +48,16 @@ class FontLibrary {
   using Key = std::tuple<std::string, int>;  // file, pixels
 
   void Upload();
+  // Reserves the padlock's place in the atlas for one face.
+  void AddLockGlyph(ImFont* font, int pixels);
+  // Draws every reserved padlock into the freshly built atlas.
+  void DrawLockGlyphs();
   std::vector<unsigned char>* FileData(const std::string& file);
 
   std::map<Key, ImFont*> fonts_;
   std::map<Key, bool> wanted_;
   std::map<std::string, std::vector<unsigned char>> files_;
+  std::vector<int> lockRects_;
   GLuint texture_ = 0;
   bool warnedNoFont_ = false;
 };
