@@ -172,7 +172,8 @@ def pine(cv, x, base, height, colour=(26, 52, 34), seed=1):
 
 
 def standing_stone(cv, x, base, w, h, seed, colour=(110, 112, 110)):
-    tex = lambda px, py: mix(mix(colour, (0, 0, 0), 0.35), colour, value_noise(px, py, 4.0, seed))
+    tex = lambda px, py: mix(mix(colour, (0, 0, 0), 0.35), colour,
+                             0.7 * value_noise(px, py, 12.0, seed) + 0.3 * value_noise(px, py, 3.0, seed + 1))
     cv.poly([(x - w * 0.5, base), (x - w * 0.42, base - h * 0.8), (x - w * 0.1, base - h),
              (x + w * 0.35, base - h * 0.9), (x + w * 0.5, base)], colour, texture=tex)
 
@@ -354,8 +355,8 @@ def rune_stone():
         x = 160 + math.sin(t * math.pi * 3.0) * 16 * (1 - t * 0.4)
         y = 192 - t * 120
         cv.disc(x, y, 2.2, (160, 40, 30), soft=1.0)
-    for k in range(6):
-        cv.rect(130 + k * 4, 120 + k * 10, 132 + k * 4, 126 + k * 10, (60, 40, 34))
+    for k in range(7):  # runes cut along the serpent
+        cv.rect(150 + (k % 2) * 14, 90 + k * 13, 153 + (k % 2) * 14, 97 + k * 13, (62, 44, 38))
     cv.vignette(0.3)
     return cv
 
@@ -405,18 +406,21 @@ def crooked_pine():
     cv.ridge(260, 80, (98, 104, 136), 102, snow=14, scale=40)
     cv.water(300, (50, 78, 112), reflect=True, seed=103)
     cv.poly([(0, 250), (120, 270), (150, 300), (160, 448), (0, 448)], (0, 0, 0),
-            texture=lambda x, y: mix((60, 58, 54), (110, 104, 96), value_noise(x, y, 6.0, 104)))
+            texture=lambda x, y: mix((60, 58, 54), (110, 104, 96),
+                                     0.7 * value_noise(x, y, 18.0, 104) + 0.3 * value_noise(x, y, 4.0, 105)))
     # The trunk bends out over the water in a curve of discs.
     for k in range(160):
         t = k / 160.0
         x = 70 + 100 * t ** 1.6
         y = 262 - 190 * t + 60 * t * t
         cv.disc(x, y, 6.5 - 3.5 * t, (78, 52, 32), soft=1.0)
-    for k in range(9):
-        t = 0.45 + k * 0.065
-        x = 70 + 100 * t ** 1.6
-        y = 262 - 190 * t + 60 * t * t
-        cv.poly([(x - 30 + k, y + 8), (x + 6, y - 16), (x + 40 - k, y + 6)], mix((26, 58, 34), (44, 80, 44), k / 8))
+    # Wind-flattened crowns: clusters of needles in dark and light greens along the upper trunk.
+    for k in range(70):
+        t = 0.4 + 0.6 * hash_noise(k, 1, 106)
+        x = 70 + 100 * t ** 1.6 + (hash_noise(k, 2, 106) - 0.3) * 40
+        y = 262 - 190 * t + 60 * t * t - 6 - hash_noise(k, 3, 106) * 14
+        r = 5 + 7 * hash_noise(k, 4, 106)
+        cv.disc(x, y, r, mix((20, 46, 28), (52, 90, 50), hash_noise(k, 5, 106)), soft=2.0)
     cv.vignette(0.35)
     return cv
 
@@ -462,7 +466,7 @@ def barrow_night():
         for x in range(60, 300):
             d = ((x - 180) / 110.0) ** 2 + ((y - 176) / 70.0) ** 2
             if d < 1.0 and y < 176 + 20:
-                cv.put(x, y, mix((24, 34, 28), (46, 58, 44), value_noise(x, y, 6.0, 134)))
+                cv.put(x, y, mix((24, 34, 28), (46, 58, 44), value_noise(x, y, 14.0, 134)))
     cv.rect(168, 156, 192, 190, (4, 4, 6))  # the open door of the mound
     cv.glow(180, 172, 40, (110, 190, 170), 0.5)
     for k in range(5):
