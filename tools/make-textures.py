@@ -227,6 +227,7 @@ def main():
     write_png(OUT / "river_water.png", 64, 64, water(64))
     __import__("pictures_overlay").make(OUT)
     __import__("pictures_sauna_levelup").make(OUT)
+    __import__("pictures_home_ruins").make(OUT)
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------
