@@ -225,6 +225,7 @@ def main():
     write_png(OUT / "loading_screen.png", 960, 540, loading_screen(960, 540))
     write_png(OUT / "defense_bar.png", 64, 8, bar(64, 8))
     write_png(OUT / "river_water.png", 64, 64, water(64))
+    __import__("pictures_stronghold_thickwood").make(OUT / "AdventureScreens")
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------
