@@ -112,6 +112,47 @@ def pine(c, x, base, height, colour, seed=0):
                    (x - half * 0.4, bottom - height * 0.03), (x - half, bottom)], colour)
 
 
+def flame(c, cx, base, width, height, colour, seed):
+    """A tongue of fire: a wavering, narrowing outline that leans a little with the draught."""
+    n = 12
+    left, right = [], []
+    for i in range(n + 1):
+        t = i / n
+        half = width * (1.0 - t) ** 0.8 * (1.0 + 0.25 * math.sin(i * 1.9 + seed))
+        sway = 6.0 * t * t * math.sin(seed * 2.3)
+        y = base - height * t
+        left.append((cx - half + sway, y))
+        right.append((cx + half + sway + 2.0 * math.sin(i * 2.7 + seed), y))
+    c.polygon(left + right[::-1], colour)
+
+
+def longship(c, cx, waterline, length, hull=(64, 44, 28), shields=((170, 40, 34), (220, 200, 150)), sail=None):
+    """A longship side-on: a hull curving up into prow and stern, a row of shields, a mast and perhaps a sail."""
+    half = length / 2.0
+    top, bottom = [], []
+    for i in range(21):
+        t = -1.0 + i / 10.0
+        x = cx + t * half
+        top.append((x, waterline - length * 0.06 - length * 0.12 * t ** 6))
+        bottom.append((x, waterline + length * 0.05 * (1.0 - t * t)))
+    c.polygon(top + bottom[::-1], hull, lambda x, y: mix(hull, (40, 28, 18), 0.4 * ((int(y) // 3) % 2)))
+    for sign in (-1, 1):  # the carved stems curl up out of the hull's ends
+        x0, y0 = cx + sign * half, waterline - length * 0.18
+        c.polygon([(x0, y0 + 4), (x0 + sign * length * 0.03, y0 - length * 0.1), (x0 + sign * length * 0.06,
+                   y0 - length * 0.08), (x0 + sign * 3, y0 + 6)], hull)
+        c.circle(x0 + sign * length * 0.05, y0 - length * 0.1, length * 0.02, hull)
+    for k in range(-4, 5):
+        x = cx + k * half * 0.17
+        c.circle(x, waterline - length * 0.06, length * 0.025, shields[k % 2])
+    mast_top = waterline - length * 0.55
+    c.rect(cx - 1.5, mast_top, cx + 1.5, waterline - length * 0.06, (50, 34, 22))
+    if sail:
+        w = length * 0.24
+        c.polygon([(cx - w, mast_top + 6), (cx + w, mast_top + 6), (cx + w * 1.05, waterline - length * 0.2),
+                   (cx - w * 1.05, waterline - length * 0.2)], sail[0],
+                  lambda x, y: sail[1] if int((x - cx + w) // (w / 3)) % 2 else sail[0])
+
+
 def forest_row(c, horizon, count, hmin, hmax, colour, seed):
     for i in range(count):
         x = (i + 0.5 * hash_noise(i, 3, seed)) * c.w / count
@@ -185,7 +226,8 @@ def tw_bridge():
                   lambda x, y, k=k: mix((112, 80, 50), (70, 48, 28), hash_noise(x // 4, y, k)))
     for x in (112, 160, 208):
         c.rect(x, 92, x + 3, 112, (60, 40, 24))
-    forest_row(c, 236, 4, 150, 200, (20, 28, 26), 33)
+    for x, h in ((14, 200), (44, 150), (284, 190), (312, 150)):
+        pine(c, x, 236, h, (20, 28, 26), x)
     return c
 
 
@@ -201,10 +243,9 @@ def tw_campfire():
     # logs and flames
     c.polygon([(130, 186), (190, 176), (192, 182), (132, 192)], (60, 36, 20))
     c.polygon([(130, 176), (192, 188), (190, 194), (128, 182)], (70, 42, 24))
-    for i, (w, h) in enumerate(((22, 52), (14, 38), (10, 30))):
-        cx = 160 + (i - 1) * 9
-        col = ((250, 120, 30), (255, 180, 60), (255, 236, 150))[i]
-        c.polygon([(cx - w, 182), (cx, 182 - h), (cx + w, 182)], col)
+    for i, (w, h, dx) in enumerate(((22, 60, 0), (12, 40, -10), (12, 44, 9), (10, 30, 2), (6, 18, 0))):
+        col = ((240, 100, 24), (250, 140, 40), (250, 150, 44), (255, 200, 80), (255, 240, 170))[i]
+        flame(c, 160 + dx, 184, w, h, col, i + 1)
     # figures around the fire, lit from the front
     for fx, s in ((84, 1.0), (236, 1.1), (112, 0.8), (210, 0.75)):
         body = (24, 18, 16)
@@ -250,7 +291,7 @@ def tw_birch_map():
     strips = [((30, 40), (296, 52), 58), ((40, 104), (280, 112), 54), ((20, 166), (300, 170), 42)]
     for i, ((x0, y0), (x1, y1), h) in enumerate(strips):
         c.polygon([(x0, y0), (x1, y1), (x1 - 4, y1 + h), (x0 + 6, y0 + h)], bark,
-                  lambda x, y, i=i: mix(bark, (40, 36, 34), 0.9) if hash_noise(x // 3, y // 2, i) > 0.965 else
+                  lambda x, y, i=i: mix(bark, (60, 50, 44), 0.8) if hash_noise(x // 9, y // 2, i) > 0.975 else
                   mix(bark, (200, 190, 170), value_noise(x * 0.3, y * 4, 5.0, i)))
     ink = (60, 42, 34)
     for i in range(64):  # the stream: a bowed line across the first strip
@@ -279,7 +320,7 @@ def lynx_head(c, cx, cy, s, fur, dark):
     c.polygon([(cx + 20 * s, cy - 6 * s), (cx + 14 * s, cy - 36 * s), (cx + 4 * s, cy - 16 * s)], fur)
     c.rect(cx - 15 * s, cy - 46 * s, cx - 13 * s, cy - 34 * s, dark)
     c.rect(cx + 13 * s, cy - 46 * s, cx + 15 * s, cy - 34 * s, dark)
-    c.circle(cx, cy, 20 * s, fur, lambda x, y: mix(fur, dark, 0.5 * (hash_noise(x // 2, y // 2, 7) > 0.8)))
+    c.circle(cx, cy, 20 * s, fur, lambda x, y: mix(fur, dark, 0.45 * max(0.0, value_noise(x, y, 3.0, 7) - 0.55) * 2.5))
     c.polygon([(cx - 22 * s, cy + 4 * s), (cx - 10 * s, cy + 2 * s), (cx - 16 * s, cy + 22 * s)], fur)
     c.polygon([(cx + 22 * s, cy + 4 * s), (cx + 10 * s, cy + 2 * s), (cx + 16 * s, cy + 22 * s)], fur)
     for sx in (-1, 1):
@@ -326,9 +367,8 @@ def longhall():
     c.polygon([(150, 150), (170, 150), (200, 224), (120, 224)], (40, 30, 24))
     c.glow(160, 190, 120, (240, 130, 50), 0.5)
     for i in range(5):
-        cx = 146 + i * 7
-        c.polygon([(cx - 8, 200), (cx, 170 - 10 * hash_noise(i, 1, 70)), (cx + 8, 200)],
-                  ((250, 130, 40), (255, 190, 70))[i % 2])
+        flame(c, 146 + i * 7, 204, 9, 30 + 12 * hash_noise(i, 1, 70), ((240, 110, 34), (255, 180, 64))[i % 2], i)
+    flame(c, 160, 204, 6, 20, (255, 236, 160), 9)
     return c
 
 
@@ -365,10 +405,7 @@ def fs_fortress():
     c.rect(234, 76, 248, 96, (40, 30, 24))
     c.polygon([(241, 20), (241, 4), (262, 9), (241, 14)], (150, 30, 30))
     # a longship crossing towards it
-    c.polygon([(30, 172), (130, 172), (140, 162), (120, 180), (40, 180), (20, 162)], (60, 40, 26))
-    c.rect(78, 118, 81, 172, (60, 40, 26))
-    c.polygon([(58, 124), (102, 124), (106, 164), (54, 164)], (170, 50, 40),
-              lambda x, y: (220, 210, 190) if (x // 8) % 2 else (170, 50, 40))
+    longship(c, 80, 178, 120, sail=((170, 50, 40), (220, 210, 190)))
     return c
 
 
@@ -425,12 +462,8 @@ def fs_shore():
     sea(c, 124, 22)
     c.shape(lambda x, y: y - (170 + 10 * math.sin(x / 50.0)), (0, 150, 320, 224), (170, 160, 136),
             lambda x, y: mix((150, 140, 116), (196, 186, 160), value_noise(x, y, 8.0, 23)))
-    for sx, s in ((70, 1.0), (200, 0.8)):
-        hull = (64, 44, 28)
-        c.polygon([(sx - 60 * s, 180), (sx + 60 * s, 180), (sx + 76 * s, 160), (sx + 50 * s, 192),
-                   (sx - 50 * s, 192), (sx - 76 * s, 160)], hull)
-        c.circle(sx + 76 * s, 156, 5 * s, hull)
-        c.rect(sx - 2, 130 * s + 40 * (1 - s) * 3, sx + 1, 180, hull)
+    longship(c, 200, 158, 110, sail=((150, 40, 34), (210, 196, 170)))
+    longship(c, 80, 186, 140)
     for i in range(3):
         x = 260 + i * 16
         c.circle(x, 172, 4, (30, 26, 24))
