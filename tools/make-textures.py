@@ -228,6 +228,7 @@ def main():
     __import__("pictures_overlay").make(OUT)
     __import__("pictures_sauna_levelup").make(OUT)
     __import__("pictures_home_ruins").make(OUT)
+    __import__("pictures_stronghold_thickwood").make(OUT / "AdventureScreens")
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------
