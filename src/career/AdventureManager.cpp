@@ -741,7 +741,7 @@ std::optional<std::string> AdventureManager::LoadFromSave(int adventureId, int s
       (!screen || std::none_of(screen->choices.begin(), screen->choices.end(),
                                [&](const AdventureChoice& c) { return c.id == last->id; }));
   overlay.pathCount = pastFirstScreen ? 1 : 0;
-  if (const auto career = Player::GetCareerData()) Region::current = career->lastRegion;
+  if (const auto career = Player::GetCareerData()) Region::current = Region::Known(career->lastRegion);
 
   using S = PlayerData::State;
   const S state = playerData ? playerData->playerState : S::GameOver;
