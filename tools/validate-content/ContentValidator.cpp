@@ -1,5 +1,7 @@
 #include "ContentValidator.h"
 
+#include "RegionChecks.h"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -97,6 +99,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("shop offers", &ContentValidator::CheckShopOffers);
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
+  CheckRegions(root_, faults_);
   return faults_;
 }
 
