@@ -38,7 +38,7 @@ std::optional<std::string> AdventureManager::LoadFromSave(int adventureId, int s
                          std::to_string(screenId) + "-" + std::to_string(choiceId));
   }
   if (adventureId > 0) currentEntryPointId = adventureId;
-  if (const auto career = Player::GetCareerData()) Region::current = career->lastRegion;
+  if (const auto career = Player::GetCareerData()) Region::current = Region::Known(career->lastRegion);
 
   const auto playerData = Player::GetPlayerData();
   const PlayerData::State state = playerData ? playerData->playerState : PlayerData::State::GameOver;
@@ -47,6 +47,13 @@ std::optional<std::string> AdventureManager::LoadFromSave(int adventureId, int s
 
   platform::PlayerSettings::SetInt("ExitGracefully", 0);
   return code;
+}
+
+// The overlay's pages come with the adventure flow; until then the region stays in play.
+void AdventureManager::StartLevelUp() {}
+
+void AdventureManager::StartAdventure(int entryPointId, std::shared_ptr<AdventureScreen> /*screen*/) {
+  currentEntryPointId = entryPointId;
 }
 
 }  // namespace kelvard

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "career/Adventure.h"
+#include "career/AdventureScreen.h"
+#include <memory>
 #include "core/EnumName.h"
 #include "core/PlayerData.h"
 #include "platform/engine/Component.h"
@@ -39,6 +41,11 @@ class AdventureManager : public platform::Component {
   static std::string GetCombatScene(const std::vector<Adventure::Tag>& tags, int randomKey);
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
+
+  // Opens the level-up page over the region.
+  void StartLevelUp();
+  // Opens the overlay on the adventure's first screen.
+  void StartAdventure(int entryPointId, std::shared_ptr<AdventureScreen> screen);
 
  private:
   static inline platform::Ref<AdventureManager> instance_;

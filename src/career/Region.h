@@ -18,6 +18,12 @@ class Region {
   static const std::vector<std::pair<RegionId, int>>& entrypointOffsets();
   static const std::vector<std::pair<RegionId, std::string>>& regionNames();
 
+  // The region a stored value names: Undefined and values no region has (a corrupt or newer
+  // save) are Home, so a scene that exists is always loaded.
+  static RegionId Known(RegionId region);
+  // The first entry point id of the region (0 for one without a block).
+  static int GetEntrypointOffset(RegionId region);
+
   static RegionId GetEntrypointRegion(int entryPointId);
   static std::string GetRegionName(RegionId region);
   static void LoadRegion(RegionId region);

@@ -1,5 +1,7 @@
 #include "combat/DeveloperOptions.h"
 
+#include "career/Region.h"
+#include "career/RegionId.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 
@@ -33,6 +35,15 @@ bool DeveloperOptions::StartInScene() {
   }
   platform::Debug::Log("Starting in scene " + *startScene);
   startedInScene_ = true;
+  // A region is travelled to, so the career's region and the loading screen follow it.
+  for (const RegionId region : {RegionId::Home, RegionId::RuinedVillage, RegionId::ForeignStronghold, RegionId::Thickwood}) {
+    const std::string_view name = ToString(region);
+    if (std::equal(startScene->begin(), startScene->end(), name.begin(), name.end(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); })) {
+      Region::LoadRegion(region);
+      return true;
+    }
+  }
   platform::SceneManager::LoadScene(*startScene);
   return true;
 }

@@ -408,15 +408,16 @@ void Player::SetNewCharacter(std::shared_ptr<CharacterData> data) {
 }
 
 void Player::GoToRegionScene(const std::string& loadingText) {
-  if (ActiveSceneName() != ToString(Region::current)) LoadingScreen::SetLoading(true, loadingText);
-  if (Region::current == RegionId::Undefined) {
-    if (const auto career = GetCareerData()) {
-      career->SetRegion(RegionId::Home);
-    } else {
-      Region::current = RegionId::Home;
-    }
+  // The career's region becomes the one loaded, so lastRegion never names a region the player left
+  // or one that has no scene.
+  const RegionId region = Region::Known(Region::current);
+  if (ActiveSceneName() != ToString(region)) LoadingScreen::SetLoading(true, loadingText);
+  if (const auto career = GetCareerData()) {
+    career->SetRegion(region);
+  } else {
+    Region::current = region;
   }
-  platform::SceneManager::LoadScene(std::string(ToString(Region::current)));
+  platform::SceneManager::LoadScene(std::string(ToString(region)));
   Game::SetIsPaused(false);
 }
 

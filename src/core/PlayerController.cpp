@@ -1,8 +1,24 @@
 #include "core/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "career/AdventureList.h"
+#include "career/AdventureManager.h"
+#include "career/Home.h"
 #include "career/Region.h"
+#include "core/Game.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/anim/AnimationClip.h"
+#include "presentation/CameraController.h"
+#include "presentation/CameraFollowCharacter.h"
+#include "presentation/CharacterMover.h"
+#include "presentation/TouchToMouseEvent.h"
 #include "combat/Combat.h"
 #include "combat/Shield.h"
 #include "combat/DeveloperOptions.h"
@@ -66,6 +82,9 @@ void PlayerController::OnEnable() {
   Combat::OnLoadCombat.Add([] {
     if (PlayerController* controller = Instance()) controller->OnLoadCombat();
   });
+  Home::OnLoadHome.Add([] {
+    if (PlayerController* controller = Instance()) controller->OnLoadHome();
+  });
   if (DebugBuild()) platform::Debug::Log("Registered");
 }
 
@@ -111,6 +130,41 @@ void PlayerController::OnLoadCombat() {
   OnInitialized.Raise();
 }
 
+namespace {
+
+CameraController* MainCameraController() {
+  platform::Camera* camera = platform::Camera::main();
+  return camera ? camera->gameObject().GetComponent<CameraController>() : nullptr;
+}
+
+// The walking figure's mover, with the walk, run and idle clips on its animation.
+CharacterMover& EnsureMover(platform::GameObject& figure) {
+  CharacterMover* mover = figure.GetComponent<CharacterMover>();
+  if (!mover) {
+    mover = &figure.AddComponent<CharacterMover>();
+    mover->walkAnimation = "walk";
+    mover->runAnimation = "run";
+    mover->idleAnimation = "idle";
+  }
+  if (auto* animation = figure.GetComponent<platform::Animation>()) {
+    const std::pair<const char*, const std::string*> clips[] = {{PlayerController::kWalkClip, &mover->walkAnimation},
+                                                               {PlayerController::kRunClip, &mover->runAnimation},
+                                                               {PlayerController::kIdleClip, &mover->idleAnimation}};
+    for (const auto& [path, name] : clips) {
+      if (name->empty() || animation->GetState(*name)) continue;
+      if (auto clip = platform::AnimationClip::Load(std::string("Animations/") + path)) animation->AddClip(std::move(clip), *name);
+    }
+  }
+  return *mover;
+}
+
+}  // namespace
+
+void PlayerController::OnLoadHome() {
+  const Home* home = Home::Instance();
+  OnLoadHome(home && home->playerSpawnPos ? &home->playerSpawnPos->transform() : nullptr);
+}
+
 void PlayerController::OnLoadHome(const platform::Transform* spawnPoint) {
   CharacterFactory* factory = CharacterFactory::Instance();
   platform::GameObject* figure = factory ? factory->GetHomeCharacter(characterData) : nullptr;
@@ -119,13 +173,80 @@ void PlayerController::OnLoadHome(const platform::Transform* spawnPoint) {
     if (DebugBuild()) platform::Debug::LogError("No character found for player!");
     return;
   }
+  character = &EnsureMover(*figure);
   combatController = fighter;
   if (fighter->hitBox) fighter->hitBox->SetEnabled(false);
+  cameraController = MainCameraController();
+  if (platform::Camera* camera = platform::Camera::main()) {
+    if (auto* follow = camera->gameObject().GetComponent<CameraFollowCharacter>()) follow->target = figure;
+  }
   fighter->SetEnabled(false);
   fighter->SetCharacterData(characterData);
   fighter->InitEquipment(true);
   const platform::Vector3 offset = careerData ? careerData->GetRegionPosition(Region::current) : platform::Vector3{};
   StartRoutine(InitHomeDelayd(spawnPoint, offset));
+}
+
+void PlayerController::HandleTouch() {
+  if (!cameraController && Home::Instance()) cameraController = MainCameraController();
+  Game* game = Game::Instance();
+  const bool overlayOpen = AdventureManager::Instance() && AdventureManager::Instance()->enabled();
+  const bool playing = game && game->State() == Gamestate::Play && platform::Time::deltaTime > 0.0f && !overlayOpen;
+  if (!playing) {
+    if (cameraController && cameraController->mode == CameraController::Mode::CharacterZoom &&
+        platform::Input::GetMouseButtonUp(0) &&
+        TouchToMouseEvent::PointerPosition().x < static_cast<float>(platform::Screen::width) * 0.5f) {
+      cameraController->UnZoom();
+    }
+    return;
+  }
+  platform::Camera* camera = platform::Camera::main();
+  if (!cameraController || !Home::Instance() || !camera) return;
+  if (AdventureList* list = AdventureList::Instance(); list && list->IsMouseOver()) return;
+  if (cameraController->mode != CameraController::Mode::CharacterFollow) return;
+  const platform::Ray ray = camera->ScreenPointToRay(TouchToMouseEvent::PointerPosition());
+  platform::RaycastHit hit;
+  if (!platform::Physics::Raycast(ray, hit, kTouchRayLength, platform::Physics::kDefaultRaycastLayers) || !hit.collider) {
+    return;
+  }
+  platform::GameObject& hitObject = hit.collider->gameObject();
+  if (hitObject.layer == platform::LayerMask::NameToLayer("GUI")) return;
+  platform::GameObject* figure = combatController ? &combatController->gameObject() : nullptr;
+  platform::Rigidbody* body = hit.collider->attachedRigidbody();
+  const bool onFigure = figure && (&hitObject == figure || (body && &body->gameObject() == figure));
+  const auto emitAt = [this](platform::Vector3 point) {
+    if (!cursorParticles) return;
+    cursorParticles->transform().SetPosition(point);
+    if (auto* particles = cursorParticles->GetComponent<platform::ParticleSystem>()) {
+      particles->Emit(static_cast<int>(std::ceil(cursorEmission * platform::Time::deltaTime)));
+    }
+  };
+  if (platform::Input::GetMouseButtonUp(0)) {
+    if (onFigure || !hit.collider->gameObject().CompareTag("AdventureSource") || !character) {
+      holdTimer_ = 0.0f;
+      return;
+    }
+    platform::Vector3 walkTarget = hit.point;
+    if (body) {
+      character->targetCollider = body->gameObject().GetComponent<platform::Collider>();
+      if (!character->targetCollider) character->targetCollider = hit.collider;
+      body->gameObject().SendMessage("Pulse");
+      walkTarget = body->transform().position();
+    } else {
+      character->targetCollider = hit.collider;
+      hitObject.SendMessage("Pulse");
+    }
+    character->MoveTo(walkTarget, holdTimer_ > holdRunThreshold);
+    emitAt(hit.point);
+    holdTimer_ = 0.0f;
+    return;
+  }
+  if (platform::Input::GetMouseButton(0)) {
+    holdTimer_ += platform::Time::deltaTime;
+    if (onFigure || !character) return;
+    character->MoveTo(hit.point, holdTimer_ > holdRunThreshold);
+    emitAt(hit.point);
+  }
 }
 
 void PlayerController::SetHomeShield() {
@@ -149,7 +270,9 @@ platform::Routine PlayerController::InitHomeDelayd(const platform::Transform* sp
   if (!fighter) co_return;
   platform::Ref<platform::CharacterController> controller =
       fighter->gameObject().GetComponent<platform::CharacterController>();
+  platform::Ref<CharacterMover> mover = character;
   if (controller) controller->SetEnabled(false);
+  if (mover) mover->SetEnabled(false);
   const platform::Ref<platform::GameObject> spawn = spawnPoint ? &spawnPoint->gameObject() : nullptr;
   while (fighter && platform::Time::time - start < kSettleSeconds) {
     if (spawn) {
@@ -160,6 +283,7 @@ platform::Routine PlayerController::InitHomeDelayd(const platform::Transform* sp
   }
   SetHomeShield();
   if (controller) controller->SetEnabled(true);
+  if (mover) mover->SetEnabled(true);
 }
 
 void PlayerController::Start() {
@@ -168,6 +292,7 @@ void PlayerController::Start() {
 
 void PlayerController::ApplyFields(const platform::SceneFields& fields) {
   fields.Get("cursorEmission", cursorEmission);
+  cursorParticles = fields.ObjectRef("cursorParticles");
 }
 
 void PlayerController::AddMoney(int amount, bool applyFactors) {

@@ -12,8 +12,10 @@
 
 namespace kelvard {
 
+class CameraController;
 class CareerData;
 class CharacterData;
+class CharacterMover;
 class Warrior;
 
 // Holds the live career and character and carries out every change to them.
@@ -25,8 +27,19 @@ class PlayerController : public platform::Component {
 
   std::shared_ptr<CareerData> careerData;
   std::shared_ptr<CharacterData> characterData;
+  // The mover of the player's figure in a region scene.
+  platform::Ref<CharacterMover> character;
   // The fighter component of the player's figure, at home and in the arena.
   platform::Ref<Warrior> combatController;
+  // The main camera's mode switch in a region scene.
+  platform::Ref<CameraController> cameraController;
+  // The tap effect (scene data; optional).
+  platform::Ref<platform::GameObject> cursorParticles;
+  // Clips of the walking figure (under Animations/).
+  static constexpr const char* kWalkClip = "Avatar/walk";
+  static constexpr const char* kRunClip = "Avatar/run";
+  static constexpr const char* kIdleClip = "Avatar/idle";
+  static constexpr float kTouchRayLength = 100.0f;
   // Particles per second of the tap effect.
   float cursorEmission = 4.0f;
 
@@ -53,8 +66,13 @@ class PlayerController : public platform::Component {
   // The record a development arena fights with when no life is under way.
   static void SetTestCharacter(std::shared_ptr<CharacterData>& record);
   // Builds the player's walking figure at the region scene's spawn point (plus the career's
-  // offset for the region); the region scene's root calls it once it has placed the adventures.
+  // offset for the region), on the region's set-up notice.
+  void OnLoadHome();
+  // The same at a given spawn point.
   void OnLoadHome(const platform::Transform* spawnPoint);
+  // The region's taps and holds become walking; the display calls it each frame while none
+  // of its own controls is touched.
+  void HandleTouch();
   // Shows the shield resting on the scene's "ShieldRestPos", or hides it where there is none.
   void SetHomeShield();
   // Holds the figure on its spawn point for its first 0.1 s (game time), until the ground is under it.
@@ -67,6 +85,7 @@ class PlayerController : public platform::Component {
 
  private:
   static inline platform::Ref<PlayerController> instance_;
+  float holdTimer_ = 0.0f;
   // The scene handlers are registered once per run.
   static inline bool handlersRegistered_ = false;
 };

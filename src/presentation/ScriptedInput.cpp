@@ -1,5 +1,7 @@
 #include "presentation/ScriptedInput.h"
 
+#include "career/Home.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -201,6 +203,8 @@ bool ScriptedInput::TryPress(const std::string& caption) {
 }
 
 bool ScriptedInput::TryActivate(const std::string& objectName) {
+  // A region is set up and its avatar placed once the region has started.
+  if (const Home* home = Home::Instance(); home && !home->playerTransform) return false;
   platform::GameObject* object = platform::GameObject::Find(objectName);
   if (!object || !object->activeInHierarchy()) return false;
   const bool isButton = object->GetComponent<GenericButton>() || object->GetComponent<KeyboardButton>();

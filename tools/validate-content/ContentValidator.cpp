@@ -1,6 +1,7 @@
 #include "ContentValidator.h"
 
 #include "HuntChecks.h"
+#include "RegionChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
   CheckHunts(root_, faults_);
+  CheckRegions(root_, faults_);
   return faults_;
 }
 

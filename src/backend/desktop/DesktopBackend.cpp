@@ -247,8 +247,7 @@ void DesktopBackend::RefreshSize() {
   if (pw > 0 && ph > 0) {
     pixelWidth_ = pw;
     pixelHeight_ = ph;
-    Screen::width = pw;
-    Screen::height = ph;
+    Screen::SetSize(pw, ph);
   }
 }
 

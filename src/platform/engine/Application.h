@@ -16,6 +16,17 @@ class Screen {
   static inline bool autorotateToPortraitUpsideDown = true;
   static inline bool autorotateToLandscapeLeft = true;
   static inline bool autorotateToLandscapeRight = true;
+
+  // A new window size; the orientation follows it (wider than high is landscape).
+  static void SetSize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    const bool landscape = newWidth >= newHeight;
+    const bool wasLandscape =
+        orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+    if (landscape && !wasLandscape) orientation = ScreenOrientation::LandscapeLeft;
+    if (!landscape && wasLandscape) orientation = ScreenOrientation::Portrait;
+  }
 };
 
 class Application {
