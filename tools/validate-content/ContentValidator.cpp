@@ -3,6 +3,9 @@
 
 #include "AdventureChecks.h"
 
+#include "HuntChecks.h"
+#include "RegionChecks.h"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -102,6 +105,8 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("asset references", &ContentValidator::CheckAssetReferences);
   guarded("adventures", &ContentValidator::CheckAdventureContent);
   CheckGenericCharacters(root_, faults_);
+  CheckHunts(root_, faults_);
+  CheckRegions(root_, faults_);
   return faults_;
 }
 
