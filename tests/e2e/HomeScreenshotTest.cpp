@@ -85,7 +85,7 @@ TEST(HomeScreenshot, TheFarmShowsTheCountersAndTheAvatarInTheYard) {
   const Rgb ground = shot->At(0.5f, 0.7f);
   EXPECT_GT(ground.Distance(kSky), 60) << "the camera looks at the ground, not the sky";
   EXPECT_GT(shot->Count(0.47f, 0.44f, 0.53f, 0.58f, ground, 60, false), 500) << "the avatar stands on its spawn point";
-  EXPECT_LT(shot->Count(0.30f, 0.44f, 0.36f, 0.58f, ground, 60, false), 50) << "beside it, the bare yard";
+  EXPECT_LT(shot->Count(0.64f, 0.44f, 0.70f, 0.58f, ground, 60, false), 50) << "beside it, the bare yard";
 
   // Silver and epic points in the top-left corner, over the farm and not over an empty sky.
   EXPECT_GT(shot->Count(0.02f, 0.02f, 0.08f, 0.16f, kCounterText, 60, true), 100) << "the counters' figures";
