@@ -1,5 +1,6 @@
 #include "ContentValidator.h"
 
+#include "HuntChecks.h"
 #include "RegionChecks.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("shop offers", &ContentValidator::CheckShopOffers);
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
+  CheckHunts(root_, faults_);
   CheckRegions(root_, faults_);
   return faults_;
 }
