@@ -145,6 +145,16 @@ TEST_F(ValidateRegionScenesTest, SpoiltRegionScenesAndEntryPointsAreNamedWithFil
        "Scenes/Home.json:MutePortal: a place the avatar walks to (RegionEntry) must be tagged \"AdventureSource\""},
       {"(the same portal's collider)", [](const fs::path&) {},
        "Scenes/Home.json:MutePortal: a place the avatar walks to (RegionEntry) needs a solid collider"},
+      {"a building without its model",
+       [](const fs::path& data) { fs::remove(data / "Buildings" / "home_gate_1.json"); },
+       "Scenes/Home.json:Farm/HomeUpgrade: the building \"home_gate_1\" has no model \"Buildings/home_gate_1\""},
+      {"a building slot without its anchor",
+       [](const fs::path& data) {
+         EditScene(data, "Home", [](Json& objects) {
+           (*Root(objects, "Farm"))["components"][0]["fields"]["anchorWorship"] = "Farm/Anchors/NoSuchAnchor";
+         });
+       },
+       "Scenes/Home.json:Farm/HomeUpgrade/anchorWorship: names no anchor object \"Farm/Anchors/NoSuchAnchor\""},
       {"a decoration with uneven arrays, no default and a memory nobody records",
        [](const fs::path& data) {
          EditScene(data, "Thickwood", [](Json& objects) {

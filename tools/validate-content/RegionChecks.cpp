@@ -21,6 +21,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Resources.h"
 #include "platform/json/Json.h"
+#include "rules/HomeUpgrade.h"
 
 namespace fs = std::filesystem;
 
@@ -452,6 +453,31 @@ void CheckHunts(RegionScene& scene, RegionId region, std::set<HuntId>& placed) {
   if (anySpot && !hasScreen) scene.Fault("", "has hunting spots but no hunt screen (a HuntManager)");
 }
 
+// The farm stands each building of the character on its slot's anchor, from the model "Buildings/" + id.
+void CheckFarm(RegionScene& scene) {
+  const Node* farm = nullptr;
+  scene.ForEach([&](const Node& node) {
+    if (!farm && FindComponent(node, "HomeUpgrade")) farm = &node;
+  });
+  if (!farm) {
+    scene.Fault("HomeUpgrade", "the home needs a HomeUpgrade to stand its buildings on");
+    return;
+  }
+  const Json& fields = FieldsOf(*FindComponent(*farm, "HomeUpgrade"));
+  for (int i = 1; i < HomeUpgrade::kSlotCount; ++i) {
+    const std::string key = "anchor" + std::string(ToString(static_cast<HomeUpgrade::UpgradeSlot>(i)));
+    const std::string path = TextField(fields, key.c_str());
+    if (path.empty() || !scene.Find(path)) {
+      scene.Fault(farm->path + "/HomeUpgrade/" + key, "names no anchor object" + (path.empty() ? std::string() : " \"" + path + "\""));
+    }
+  }
+  for (const std::string& id : HomeUpgrade::buildingIds()) {
+    if (!platform::Resources::Exists("Buildings/" + id)) {
+      scene.Fault(farm->path + "/HomeUpgrade", "the building \"" + id + "\" has no model \"Buildings/" + id + "\"");
+    }
+  }
+}
+
 void CheckGiverIds(const fs::path& root, const std::map<RegionId, int>& slotCounts, std::vector<ContentFault>& faults) {
   const fs::path folder = root / "Adventures" / "Entrypoints";
   std::error_code ec;
@@ -514,6 +540,7 @@ void CheckRegionScenes(const fs::path& root, std::vector<ContentFault>& faults) 
     CheckDestinations(scene);
     CheckDecorations(scene);
     CheckHunts(scene, region, placed);
+    if (region == RegionId::Home) CheckFarm(scene);
   }
   for (std::size_t i = 1; i < kHuntIdNames.size(); ++i) {
     if (!placed.contains(static_cast<HuntId>(i))) {
