@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 12;
+constexpr int kAdventuresPerLife = 30;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -42,10 +42,28 @@ class AdventureWalk {
     character->AddPerk(clans[static_cast<size_t>(life) % clans.size()].second);
     const auto& religion = religions[static_cast<size_t>(life / 2) % religions.size()].second;
     if (!religion.empty()) character->AddPerk(religion);
-    character->level = start.region == RegionId::Home ? 1 : start.openingLevel + random_.Range(0, 4);
+    // What creation and a life's first years give: a temper, a trade, a building or two.
+    const auto& tempers = Perk::personalityPerks();
+    character->AddPerk(tempers[static_cast<size_t>(life) % tempers.size()].second);
+    std::vector<std::string> trades;
+    for (const Perk& perk : Perk::perks()) {
+      if (perk.category == Perk::Category::Occupation) trades.push_back(perk.id);
+    }
+    if (!trades.empty()) character->AddPerk(trades[static_cast<size_t>(life) % trades.size()]);
+    const auto buildings = Perk::GetAvailableBuildingPerkList();
+    for (int b = 0; b < 2 && !buildings.empty(); ++b) {
+      character->AddHomeUpgrade(*buildings[static_cast<size_t>(random_.Range(0, static_cast<int>(buildings.size())))]);
+    }
+    // Half of Home's lives start on a new character's first day; the others, and every life
+    // elsewhere, at any level from the region's opening to the last, as older lives arrive.
+    const bool firstDay = start.region == RegionId::Home && life % 4 < 2;
+    character->level = firstDay ? 1 : start.openingLevel + random_.Range(0, Experience::kMaxLevel - start.openingLevel + 1);
     character->isAlive = true;
     auto career = std::make_shared<CareerData>();
-    if (start.region != RegionId::Home) career->choices.push_back(-3);  // an older life, not a new character's first day
+    if (!firstDay) {
+      career->choices.push_back(-3);  // an older life: not the first adventure again
+      career->money = random_.Range(0, 400);
+    }
     controller_.characterData = character;
     controller_.careerData = career;
     Region::current = start.region;
@@ -58,9 +76,18 @@ class AdventureWalk {
               std::string(ToString(start.region)) + " is offered nothing");
         return;
       }
-      const AdventureEntryPoint chosen = offer[static_cast<size_t>(random_.Range(0, static_cast<int>(offer.size())))];
+      const AdventureEntryPoint chosen = PreferUnseen(offer, entryPoints, [](const AdventureEntryPoint& e) { return e.id; });
       Play(chosen, *character, *career);
+      character->AutoSelectEquipment();  // the player wears what the adventures gave
       while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
+      // Now and then the life travels to a region that has something for it.
+      if (random_.Range(0, 3) == 0) {
+        std::vector<RegionId> open;
+        for (const RegionStart& r : kRegions) {
+          if (AdventureFactory::GetRegionEntrypointCount(r.region) > 0) open.push_back(r.region);
+        }
+        if (!open.empty()) Region::current = open[static_cast<size_t>(random_.Range(0, static_cast<int>(open.size())))];
+      }
     }
   }
 
@@ -68,6 +95,18 @@ class AdventureWalk {
   std::vector<std::string> faults;
 
  private:
+  // A seeded pick that favours what no life has tried yet, so that the walk reaches every
+  // story and button rather than the most likely ones many times.
+  template <class T, class Id>
+  T PreferUnseen(const std::vector<T>& options, const std::set<int>& seen, Id id) {
+    std::vector<T> unseen;
+    for (const T& o : options) {
+      if (!seen.contains(id(o))) unseen.push_back(o);
+    }
+    const std::vector<T>& from = unseen.empty() || random_.Range(0, 4) == 0 ? options : unseen;
+    return from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
+  }
+
   void Fault(const std::string& what) {
     if (faults.size() < 20) faults.push_back(what);
   }
@@ -100,7 +139,7 @@ class AdventureWalk {
       }
       // The tournament has its own way out.
       if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
-      const AdventureChoice choice = *takeable[static_cast<size_t>(random_.Range(0, static_cast<int>(takeable.size())))];
+      const AdventureChoice choice = *PreferUnseen(takeable, choices, [](const AdventureChoice* c) { return c->id; });
       choices.insert(choice.id);
       choice.ApplyPartOne();
       if (choice.isFight()) {
@@ -108,7 +147,8 @@ class AdventureWalk {
           return Fault("choice " + std::to_string(choice.id) + " fights opponent " + std::to_string(choice.characterId) +
                        ", who cannot be found");
         }
-        if (random_.Range(0, 4) == 0) {
+        // One fight in six is lost: lives long enough to see the later stories.
+        if (random_.Range(0, 6) == 0) {
           character.isAlive = false;
           return;
         }
