@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -62,11 +63,12 @@ class AdventureWalk {
     auto career = std::make_shared<CareerData>();
     if (!firstDay) {
       career->choices.push_back(-3);  // an older life: not the first adventure again
-      career->money = random_.Range(0, 400);
+      career->money = random_.Range(0, 3000);  // some older lives have saved a good deal
     }
     controller_.characterData = character;
     controller_.careerData = career;
     Region::current = start.region;
+    RememberTiers(*character);
 
     for (int n = 0; n < kAdventuresPerLife && character->isAlive; ++n) {
       AdventureFactory::CreateEntryPoints();
@@ -76,10 +78,11 @@ class AdventureWalk {
               std::string(ToString(start.region)) + " is offered nothing");
         return;
       }
-      const AdventureEntryPoint chosen = PreferUnseen(offer, entryPoints, [](const AdventureEntryPoint& e) { return e.id; });
+      const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
       Play(chosen, *character, *career);
       character->AutoSelectEquipment();  // the player wears what the adventures gave
       while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
+      RememberTiers(*character);
       // Now and then the life travels to a region that has something for it.
       if (random_.Range(0, 3) == 0) {
         std::vector<RegionId> open;
@@ -95,16 +98,27 @@ class AdventureWalk {
   std::vector<std::string> faults;
 
  private:
-  // A seeded pick that favours what no life has tried yet, so that the walk reaches every
+  // A seeded pick among the options tried least so far, so that the walk reaches every
   // story and button rather than the most likely ones many times.
   template <class T, class Id>
-  T PreferUnseen(const std::vector<T>& options, const std::set<int>& seen, Id id) {
-    std::vector<T> unseen;
+  T LeastTried(const std::vector<T>& options, std::map<int, int>& tries, Id id) {
+    int fewest = INT32_MAX;
+    for (const T& o : options) fewest = std::min(fewest, tries[id(o)]);
+    std::vector<T> least;
     for (const T& o : options) {
-      if (!seen.contains(id(o))) unseen.push_back(o);
+      if (tries[id(o)] == fewest) least.push_back(o);
     }
-    const std::vector<T>& from = unseen.empty() || random_.Range(0, 4) == 0 ? options : unseen;
-    return from[static_cast<size_t>(random_.Range(0, static_cast<int>(from.size())))];
+    const T picked = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
+    ++tries[id(picked)];
+    return picked;
+  }
+
+  // What a level-up leaves in the career: a memory of each tier reached.
+  void RememberTiers(const CharacterData& character) {
+    for (int tier = 2; tier <= character.Tier(); ++tier) {
+      const std::string memory = "TIER_" + std::to_string(tier);
+      if (!Player::HasMemory(memory)) controller_.AddMemory(memory);
+    }
   }
 
   void Fault(const std::string& what) {
@@ -139,7 +153,7 @@ class AdventureWalk {
       }
       // The tournament has its own way out.
       if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
-      const AdventureChoice choice = *PreferUnseen(takeable, choices, [](const AdventureChoice* c) { return c->id; });
+      const AdventureChoice choice = *LeastTried(takeable, choiceTries_, [](const AdventureChoice* c) { return c->id; });
       choices.insert(choice.id);
       choice.ApplyPartOne();
       if (choice.isFight()) {
@@ -163,6 +177,7 @@ class AdventureWalk {
 
   PlayerController& controller_;
   Player& player_;
+  std::map<int, int> entryPointTries_, choiceTries_;
   platform::Random random_{20261228};
 };
 
