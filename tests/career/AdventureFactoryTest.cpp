@@ -218,6 +218,31 @@ TEST_F(AdventureFactoryTest, ScreensAreFoundThroughTheirAdventureWhenTheIdIsMiss
   }
 }
 
+TEST_F(AdventureFactoryTest, ANegativeEntryPointMeansTheAdventureInProgress) {
+  platform::GameObject::Create("Flow").AddComponent<AdventureManager>();
+  Engine().RunFrames(1);
+  ASSERT_NE(AdventureManager::Instance(), nullptr);
+  AdventureManager::currentEntryPointId = 1;
+  const auto screen = AdventureFactory::GetScreen(111, -1);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->title, "Friends for a Night");
+  AdventureManager::currentEntryPointId = 3;
+  EXPECT_EQ(AdventureFactory::GetScreen(111, -1), nullptr) << "the adventure in progress has no such screen";
+}
+
+TEST_F(AdventureFactoryTest, AMissingMarkerLeavesItsSlotEmptyButTheAdventureListed) {
+  std::filesystem::remove(dataRoot() / "EntryPoints" / "entrypoint_0.json");
+  platform::Resources::Refresh();
+  MakeSlots();
+  character().level = 1;
+  career().choices.clear();
+  LogCapture log;
+  AdventureFactory::CreateEntryPoints();
+  EXPECT_TRUE(log.Contains("Couldn't load entrypoint 45 for slot 0"));
+  EXPECT_EQ(platform::GameObject::Find("Slot0")->transform().childCount(), 0);
+  EXPECT_EQ(OfferedIds(), std::vector<int>{45});
+}
+
 TEST_F(AdventureFactoryTest, ChoicesAreFreshCopiesFoundEvenFromAStaleScreen) {
   auto choice = AdventureFactory::GetChoice(45, 100, 101);
   ASSERT_NE(choice, nullptr);
