@@ -23,6 +23,7 @@
 #include "platform/engine/QualitySettings.h"
 #include "platform/physics/BoxCollider.h"
 #include "presentation/CameraController.h"
+#include "presentation/CameraFollowCharacter.h"
 #include "presentation/CharacterMover.h"
 #include "presentation/GenericButton.h"
 #include "presentation/TouchToMouseEvent.h"
@@ -408,6 +409,25 @@ TEST_F(RegionSceneTest, ATapOnADisplayButtonReachesItThroughTheDisplaysCameraAnd
   EXPECT_FALSE(display.viewModeButtonFollowMode->gameObject().activeSelf());
   EXPECT_TRUE(display.viewModeButtonTopView->gameObject().activeSelf());
   EXPECT_FALSE(input.TapObjectThrough("FollowButton", "NoSuchCamera"));
+}
+
+TEST_F(RegionSceneTest, OutsideHomeTheCameraModeButtonsHideAndTheCameraFollowsTheAvatar) {
+  engine_->RunFrames(1);
+  platform::Camera* main = platform::Camera::main();
+  ASSERT_TRUE(main);
+  auto& follow = main->gameObject().AddComponent<CameraFollowCharacter>();
+  auto& cameraMode = main->gameObject().AddComponent<CameraController>();
+  Career().SetRegion(RegionId::RuinedVillage);
+  HomeGUI& display = MakeDisplay();
+  display.viewModeButtonFollowMode = &platform::GameObject::Create("FollowButton").AddComponent<GenericButton>();
+  display.viewModeButtonTopView = &platform::GameObject::Create("TopViewButton").AddComponent<GenericButton>();
+  StartRegion(2);
+  EXPECT_FALSE(display.viewModeButtonFollowMode->gameObject().activeSelf());
+  EXPECT_FALSE(display.viewModeButtonTopView->gameObject().activeSelf());
+  engine_->RunFrames(8);
+  ASSERT_TRUE(Avatar());
+  EXPECT_EQ(cameraMode.mode, CameraController::Mode::CharacterFollow);
+  EXPECT_EQ(follow.target.get(), &Avatar()->gameObject());
 }
 
 TEST_F(RegionSceneTest, TheHealButtonShowsWhileTheCharacterIsWounded) {
