@@ -9,6 +9,7 @@
 #include "career/HuntingEntryPoint.h"
 #include "core/CoreTestSupport.h"
 #include "menus/CharacterCreation.h"
+#include "online/SocialManager.h"
 #include "online/Store.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/InputSteps.h"
@@ -457,6 +458,37 @@ TEST_F(HuntScreenTest, AHuntedSpotIsSkippedWhenTheStoreCloses) {
   Store::OnExitStore.Raise();
   manager_->UpdateState();
   EXPECT_FALSE(Shown(manager_->huntButton));
+}
+
+TEST_F(HuntScreenTest, ABearCatchCompletesItsAchievementOnlyForAFirstBear) {
+  for (const bool rememberedBear : {false, true}) {
+    GameObject& services = GameObject::Create("Social");
+    auto& social = services.AddComponent<SocialManager>();
+    social.LoadCompletedV2();
+    SocialManager::ResetAchievements();
+    career().memories.clear();
+    career().huntCounts = {};
+    if (rememberedBear) career().memories.push_back("HUNTED_BEAR");
+    HuntingEntryPoint& spot = CustomSpot(HuntId::Bear);
+    StartScene();
+    spot.gameObject().SendMessage("OnPlayerActivate");
+    // A seed whose draw lands on a bear.
+    const Hunt hunt = HuntFactory::GetHunt(HuntId::Bear);
+    std::uint64_t seed = 1;
+    for (; seed < 500; ++seed) {
+      platform::Random::SeedGameplay(seed);
+      if (hunt.rewards[static_cast<std::size_t>(NextWinner(hunt))].baseReward.trophyId == "bear") break;
+    }
+    ASSERT_LT(seed, 500u);
+    Tap(manager_->huntButton);
+    EXPECT_EQ(social.IsAchievementCompleted(SocialManager::Achievement::HuntedBear), !rememberedBear);
+    EXPECT_TRUE(social.IsAchievementCompleted(SocialManager::Achievement::Hunter));
+    EXPECT_TRUE(Player::HasMemory("HUNTED_BEAR"));
+    EXPECT_TRUE(Player::HasMemory("HUNTED_ANY"));
+    Tap(manager_->cancelButton);
+    GameObject::Destroy(services);
+    engine_->RunFrames(1);
+  }
 }
 
 }  // namespace
