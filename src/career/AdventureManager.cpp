@@ -52,7 +52,6 @@ namespace {
 
 constexpr const char* kSaunaMemory = "SAUNA";
 constexpr int kNoChoice = -10;
-constexpr const char* kSkinWithCharacterButton = "GuiSkins/guiSkinGlobal";
 
 float W() { return static_cast<float>(platform::Screen::width); }
 float H() { return static_cast<float>(platform::Screen::height); }
@@ -167,16 +166,7 @@ void AdventureManager::ApplyFields(const platform::SceneFields& fields) {
   fields.Get("fightSymbol", fightSymbol);
   fields.Get("whiteImage", whiteImage);
   fields.Get("agingScreenImage", agingScreenImage);
-  fields.Get("characterButtonStyle", characterButtonStyleName);
-}
-
-void AdventureManager::ResolveCharacterButtonStyle() {
-  if (characterStyleResolved_) return;
-  characterStyleResolved_ = true;
-  const auto skin = platform::GUISkin::Load(kSkinWithCharacterButton);
-  if (const platform::GUIStyle* style = skin ? skin->FindStyle(characterButtonStyleName) : nullptr) {
-    characterButtonStyle = *style;
-  }
+  fields.Get("characterButtonStyle", characterButtonStyle);
 }
 
 void AdventureManager::Init() {
@@ -194,7 +184,6 @@ void AdventureManager::Init() {
   combatPreview = CombatPreview{};
   levelUpScreen = LevelupScreen{};
   initialised_ = true;
-  ResolveCharacterButtonStyle();
 }
 
 void AdventureManager::OnEnable() {
@@ -947,7 +936,10 @@ bool AdventureManager::DrawCharacterButton() {
   const float w = W();
   const float h = H();
   GUI::color = Tinted(ScreenManager::white);
-  if (!GUI::Button(platform::Rect{w - 0.21f * h, 0.01f * h, 0.2f * h, 0.2f * h}, "", characterButtonStyle)) return false;
+  if (!GUI::Button(platform::Rect{w - 0.21f * h, 0.01f * h, 0.2f * h, 0.2f * h}, "",
+                   GUI::CurrentSkin().GetStyle(characterButtonStyle))) {
+    return false;
+  }
   const auto character = Player::GetCharacterData();
   const auto career = Player::GetCareerData();
   if (character && character->equipmentPerks.empty()) character->SetEquipmentPerks();
