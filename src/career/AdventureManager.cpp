@@ -292,29 +292,17 @@ void AdventureManager::LoadScreen(std::shared_ptr<AdventureScreen> screen) {
   SaveState(PlayerData::State::Adventure);
   if (!currentScreen) return;
   Trace("screen: " + std::to_string(currentScreen->id) + " " + currentScreen->title);
-  if (!currentScreen->imageId.empty()) {
-    currentScreen->LoadImage();
-    ComputeImageRect();
-  }
-}
-
-std::string AdventureManager::CurrentPicture() const {
-  if (!currentScreen || currentScreen->imageId.empty()) return {};
-  return "AdventureScreens/" + currentScreen->imageId;
-}
-
-bool AdventureManager::IsTallPicture(const std::string& imageId) {
-  if (imageId.empty()) return false;
-  const auto sidecar = platform::Resources::LoadJson("Textures/AdventureScreens/" + imageId + ".json");
-  if (!sidecar || !sidecar->is_object()) return false;
-  const auto mode = sidecar->find("wrapMode");
-  return mode != sidecar->end() && mode->is_string() && SameIgnoringCase(mode->get<std::string>(), "Clamp");
+  if (!currentScreen->imageId.empty()) currentScreen->LoadImage();
+  if (currentScreen->image) ComputeImageRect();
 }
 
 void AdventureManager::ComputeImageRect() {
   const float w = W();
   const float h = H();
-  const float height = IsTallPicture(currentScreen ? currentScreen->imageId : std::string()) ? 0.7f * w : 0.35f * w;
+  // A clamped picture is a tall one.
+  const bool tall = currentScreen && currentScreen->image &&
+                    currentScreen->image->wrapMode() == platform::TextureWrapMode::Clamp;
+  const float height = tall ? 0.7f * w : 0.35f * w;
   imageRect = {0.65f * w, 0.5f * h - height / 2.0f, 0.35f * w, height};
 }
 
@@ -835,9 +823,13 @@ bool AdventureManager::DrawAdventure() {
   const float w = W();
   const float h = H();
   DrawBackground();
-  if (!currentScreen->imageId.empty()) {
+  if (!currentScreen->image && !currentScreen->imageId.empty()) {
+    currentScreen->LoadImage();
+    if (currentScreen->image) ComputeImageRect();
+  }
+  if (currentScreen->image) {
     GUI::color = Tinted(imageTint);
-    GUI::DrawTexture(imageRect, CurrentPicture());
+    GUI::DrawTexture(imageRect, currentScreen->image);
     GUI::color = Tinted(ScreenManager::white);
   }
   const std::string text = message_.empty() ? currentScreen->text : currentScreen->text + "\n\n" + message_;

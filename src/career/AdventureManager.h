@@ -160,12 +160,6 @@ class AdventureManager : public platform::Component {
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
 
-  // ---- the overlay ----------------------------------------------------------------------------------------
-  // The picture of the current screen ("AdventureScreens/<imageId>"), or empty.
-  std::string CurrentPicture() const;
-  // Whether that picture is marked tall (its sidecar says clamp).
-  static bool IsTallPicture(const std::string& imageId);
-
   // ---- component hooks ------------------------------------------------------------------------------------
   void Awake() override;
   void OnEnable() override;
