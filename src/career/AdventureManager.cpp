@@ -192,6 +192,8 @@ void AdventureManager::OnEnable() {
   if (adventureState_ == State::Adventure) StartScreenStat();
   if (const platform::Camera* camera = platform::Camera::main()) campos = camera->transform().position();
   Game::Instance()->SetState(Gamestate::Uninteractive);
+  // Pictures of the region and the last page go before the overlay's own are loaded.
+  platform::Resources::UnloadUnusedAssets();
   ScreenManager::HideWorld();
 }
 
@@ -199,6 +201,7 @@ void AdventureManager::OnDisable() {
   EndScreenStat();
   Log("AdventureManager disabled");
   saunaOpen_.Reset();
+  platform::Resources::UnloadUnusedAssets();
   // A deactivated object's delayed routines stop with it; nothing is pending any more.
   if (!gameObject().activeInHierarchy()) {
     isLoadWithDelayRunning = false;
