@@ -52,7 +52,6 @@ namespace {
 
 constexpr const char* kSaunaMemory = "SAUNA";
 constexpr int kNoChoice = -10;
-constexpr const char* kSkinWithCharacterButton = "GuiSkins/guiSkinGlobal";
 
 float W() { return static_cast<float>(platform::Screen::width); }
 float H() { return static_cast<float>(platform::Screen::height); }
@@ -167,16 +166,7 @@ void AdventureManager::ApplyFields(const platform::SceneFields& fields) {
   fields.Get("fightSymbol", fightSymbol);
   fields.Get("whiteImage", whiteImage);
   fields.Get("agingScreenImage", agingScreenImage);
-  fields.Get("characterButtonStyle", characterButtonStyleName);
-}
-
-void AdventureManager::ResolveCharacterButtonStyle() {
-  if (characterStyleResolved_) return;
-  characterStyleResolved_ = true;
-  const auto skin = platform::GUISkin::Load(kSkinWithCharacterButton);
-  if (const platform::GUIStyle* style = skin ? skin->FindStyle(characterButtonStyleName) : nullptr) {
-    characterButtonStyle = *style;
-  }
+  fields.Get("characterButtonStyle", characterButtonStyle);
 }
 
 void AdventureManager::Init() {
@@ -194,7 +184,6 @@ void AdventureManager::Init() {
   combatPreview = CombatPreview{};
   levelUpScreen = LevelupScreen{};
   initialised_ = true;
-  ResolveCharacterButtonStyle();
 }
 
 void AdventureManager::OnEnable() {
@@ -203,6 +192,8 @@ void AdventureManager::OnEnable() {
   if (adventureState_ == State::Adventure) StartScreenStat();
   if (const platform::Camera* camera = platform::Camera::main()) campos = camera->transform().position();
   Game::Instance()->SetState(Gamestate::Uninteractive);
+  // Pictures of the region and the last page go before the overlay's own are loaded.
+  platform::Resources::UnloadUnusedAssets();
   ScreenManager::HideWorld();
 }
 
@@ -210,6 +201,7 @@ void AdventureManager::OnDisable() {
   EndScreenStat();
   Log("AdventureManager disabled");
   saunaOpen_.Reset();
+  platform::Resources::UnloadUnusedAssets();
   // A deactivated object's delayed routines stop with it; nothing is pending any more.
   if (!gameObject().activeInHierarchy()) {
     isLoadWithDelayRunning = false;
@@ -303,29 +295,17 @@ void AdventureManager::LoadScreen(std::shared_ptr<AdventureScreen> screen) {
   SaveState(PlayerData::State::Adventure);
   if (!currentScreen) return;
   Trace("screen: " + std::to_string(currentScreen->id) + " " + currentScreen->title);
-  if (!currentScreen->imageId.empty()) {
-    currentScreen->LoadImage();
-    ComputeImageRect();
-  }
-}
-
-std::string AdventureManager::CurrentPicture() const {
-  if (!currentScreen || currentScreen->imageId.empty()) return {};
-  return "AdventureScreens/" + currentScreen->imageId;
-}
-
-bool AdventureManager::IsTallPicture(const std::string& imageId) {
-  if (imageId.empty()) return false;
-  const auto sidecar = platform::Resources::LoadJson("Textures/AdventureScreens/" + imageId + ".json");
-  if (!sidecar || !sidecar->is_object()) return false;
-  const auto mode = sidecar->find("wrapMode");
-  return mode != sidecar->end() && mode->is_string() && SameIgnoringCase(mode->get<std::string>(), "Clamp");
+  if (!currentScreen->imageId.empty()) currentScreen->LoadImage();
+  if (currentScreen->image) ComputeImageRect();
 }
 
 void AdventureManager::ComputeImageRect() {
   const float w = W();
   const float h = H();
-  const float height = IsTallPicture(currentScreen ? currentScreen->imageId : std::string()) ? 0.7f * w : 0.35f * w;
+  // A clamped picture is a tall one.
+  const bool tall = currentScreen && currentScreen->image &&
+                    currentScreen->image->wrapMode() == platform::TextureWrapMode::Clamp;
+  const float height = tall ? 0.7f * w : 0.35f * w;
   imageRect = {0.65f * w, 0.5f * h - height / 2.0f, 0.35f * w, height};
 }
 
@@ -846,9 +826,13 @@ bool AdventureManager::DrawAdventure() {
   const float w = W();
   const float h = H();
   DrawBackground();
-  if (!currentScreen->imageId.empty()) {
+  if (!currentScreen->image && !currentScreen->imageId.empty()) {
+    currentScreen->LoadImage();
+    if (currentScreen->image) ComputeImageRect();
+  }
+  if (currentScreen->image) {
     GUI::color = Tinted(imageTint);
-    GUI::DrawTexture(imageRect, CurrentPicture());
+    GUI::DrawTexture(imageRect, currentScreen->image);
     GUI::color = Tinted(ScreenManager::white);
   }
   const std::string text = message_.empty() ? currentScreen->text : currentScreen->text + "\n\n" + message_;
@@ -947,7 +931,10 @@ bool AdventureManager::DrawCharacterButton() {
   const float w = W();
   const float h = H();
   GUI::color = Tinted(ScreenManager::white);
-  if (!GUI::Button(platform::Rect{w - 0.21f * h, 0.01f * h, 0.2f * h, 0.2f * h}, "", characterButtonStyle)) return false;
+  if (!GUI::Button(platform::Rect{w - 0.21f * h, 0.01f * h, 0.2f * h, 0.2f * h}, "",
+                   GUI::CurrentSkin().GetStyle(characterButtonStyle))) {
+    return false;
+  }
   const auto character = Player::GetCharacterData();
   const auto career = Player::GetCareerData();
   if (character && character->equipmentPerks.empty()) character->SetEquipmentPerks();

@@ -20,7 +20,6 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
-#include "platform/gui/GUIStyle.h"
 
 namespace kelvard {
 
@@ -79,9 +78,8 @@ class AdventureManager : public platform::Component {
   std::string fightSymbol = "Overlay/fightSymbol";
   std::string whiteImage = "Overlay/whiteImage";
   std::string agingScreenImage = "Overlay/agingScreenImage";
-  // The character-sheet button (also used by the pre-fight screen and the sauna).
-  platform::GUIStyle characterButtonStyle{"characterButton"};
-  std::string characterButtonStyleName = "characterButton";
+  // The skin style of the character-sheet button (also used by the pre-fight screen and the sauna).
+  std::string characterButtonStyle = "characterButton";
 
   // ---- run-time state -------------------------------------------------------------------------------------
   std::shared_ptr<AdventureScreen> currentScreen;
@@ -162,12 +160,6 @@ class AdventureManager : public platform::Component {
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
 
-  // ---- the overlay ----------------------------------------------------------------------------------------
-  // The picture of the current screen ("AdventureScreens/<imageId>"), or empty.
-  std::string CurrentPicture() const;
-  // Whether that picture is marked tall (its sidecar says clamp).
-  static bool IsTallPicture(const std::string& imageId);
-
   // ---- component hooks ------------------------------------------------------------------------------------
   void Awake() override;
   void OnEnable() override;
@@ -193,7 +185,6 @@ class AdventureManager : public platform::Component {
   void LogStat(const std::string& event, bool withChoice, const AdventureChoice* choice) const;
   void StartScreenStat();
   void EndScreenStat();
-  void ResolveCharacterButtonStyle();
   void UnsubscribePlayerKilled();
   void SaveSaunaResume();
   void CancelPendingLoad();
@@ -204,7 +195,6 @@ class AdventureManager : public platform::Component {
   std::string shownImageId_;
   bool hasShownScreen_ = false;
   bool initialised_ = false;
-  bool characterStyleResolved_ = false;
   bool screenStatRunning_ = false;
   platform::RoutineHandle loadRoutine_ = 0;
   platform::RoutineHandle exitRoutine_ = 0;

@@ -201,8 +201,9 @@ void HealingScreen::OnGUI() {
     Close();
   }
   const AdventureManager* overlay = AdventureManager::Instance();
-  const platform::GUIStyle& buttonStyle = overlay ? overlay->characterButtonStyle : GUI::CurrentSkin().button;
-  if (GUI::Button({W() - 0.21f * H(), 0.01f * H(), 0.2f * H(), 0.2f * H()}, "", buttonStyle)) {
+  const std::string buttonStyle = overlay ? overlay->characterButtonStyle : std::string();
+  if (GUI::Button({W() - 0.21f * H(), 0.01f * H(), 0.2f * H(), 0.2f * H()}, "",
+                  buttonStyle.empty() ? GUI::CurrentSkin().button : GUI::CurrentSkin().GetStyle(buttonStyle))) {
     OpenCharacterSheet();
   }
 }

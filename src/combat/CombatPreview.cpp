@@ -148,7 +148,7 @@ void CombatPreview::CharacterDisplay::Draw() const {
   GUI::Label(Rect{0, h * 0.05f, w, h * 0.12f}, characterData->name + (isPlayer ? " (You)" : ""), skin.GetStyle("title"));
 
   AdventureManager* overlay = AdventureManager::Instance();
-  const platform::GUIStyle& levelStyle = overlay ? overlay->characterButtonStyle : skin.button;
+  const platform::GUIStyle& levelStyle = overlay ? skin.GetStyle(overlay->characterButtonStyle) : skin.button;
   if (GUI::Button(Rect{w * 0.25f, h * 0.19f, w * 0.5f, w * 0.5f}, std::to_string(characterData->level), levelStyle)) {
     const auto tags = other ? AdventureManager::GetCurrentTags() : std::nullopt;
     // The overlay hides only when the sheet really opened; otherwise nothing changes.

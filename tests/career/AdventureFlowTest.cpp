@@ -131,8 +131,12 @@ TEST_F(AdventureFlowTest, AScreenWithoutChoicesOffersLeaveAndTheCancelUnderIt) {
 }
 
 TEST_F(AdventureFlowTest, ASamePictureDoesNotFadeAgainAndATallOneIsDrawnTaller) {
-  std::filesystem::create_directories(root_.path() / "Textures" / "AdventureScreens");
-  std::ofstream(root_.path() / "Textures" / "AdventureScreens" / "tall_gate.json") << R"({"wrapMode": "Clamp"})";
+  const auto pictures = root_.path() / "Textures" / "AdventureScreens";
+  std::filesystem::create_directories(pictures);
+  const auto png = ShippedDataRoot() / "Textures" / "AdventureScreens" / "tree_of_life_64.png";
+  std::filesystem::copy_file(png, pictures / "gate.png");
+  std::filesystem::copy_file(png, pictures / "tall_gate.png");
+  std::ofstream(pictures / "tall_gate.json") << R"({"wrapMode": "Clamp"})";
   platform::Resources::Refresh();
   fake->screens[1].imageId = "gate";
   fake->screens[2].imageId = "gate";
@@ -147,7 +151,8 @@ TEST_F(AdventureFlowTest, ASamePictureDoesNotFadeAgainAndATallOneIsDrawnTaller) 
   EXPECT_FLOAT_EQ(overlay->mainTextTint.a, 0.0f) << "the new text fades in";
   RunFrames(1);
   EXPECT_NEAR(overlay->mainTextTint.a, 6.0f / 60.0f, 1e-4);
-  ASSERT_TRUE(TextureNamed("AdventureScreens/gate"));
+  ASSERT_TRUE(overlay->currentScreen->image);
+  ASSERT_TRUE(TextureNamed(overlay->currentScreen->image->path()));
   overlay->LoadScreen(fake->GetScreen(3, 45));
   EXPECT_FLOAT_EQ(overlay->imageTint.a, 0.0f);
   EXPECT_FLOAT_EQ(overlay->imageRect.height, 0.7f * 1280.0f) << "a clamped picture is a tall one";

@@ -119,5 +119,26 @@ TEST_F(PreFightAndTextsTest, TheLastChoiceWeighsInTheLifeTitleByLevel) {
   EXPECT_EQ(LifeTitleFactory::GetTitle(career(), character()).title, "the Self-Righteous");
 }
 
+TEST_F(PreFightAndTextsTest, TheArenaReadsTheFightsChoiceFromTheOverlay) {
+  const CombatAdventureContext none = Combat::ReadAdventureOverlay();
+  EXPECT_TRUE(none.hasOverlay);
+  EXPECT_FALSE(none.hasLastChoice) << "a fight without a choice behaves as a plain duel";
+  EXPECT_FLOAT_EQ(none.gloryCombat, 1.0f);
+
+  Start(1);
+  AdventureChoice fight = fake->screens[1].choices[0];
+  fight.gloryCombat = 2.5f;
+  fight.isGlorious = true;
+  fight.tags = {Adventure::Tag::CombatRandom, Adventure::Tag::MotivationHonor};
+  overlay->LastChoice(std::make_shared<AdventureChoice>(fight));
+  const CombatAdventureContext read = Combat::ReadAdventureOverlay();
+  EXPECT_TRUE(read.hasLastChoice);
+  EXPECT_EQ(read.choiceId, 12);
+  EXPECT_FLOAT_EQ(read.gloryCombat, 2.5f);
+  EXPECT_TRUE(read.isGlorious);
+  EXPECT_EQ(read.tags, fight.tags);
+  EXPECT_EQ(read.screenId, 1);
+}
+
 }  // namespace
 }  // namespace kelvard::test

@@ -81,9 +81,17 @@ class ExecStrings {
 // The test's own environment plus extraEnv ("NAME=value" entries); the game's
 // log is quiet unless a test reads its lines.
 inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extraEnv, bool quietLog = true) {
+  // An extra entry replaces the inherited one of its name (the first of two is the one a program reads).
+  const auto overridden = [&extraEnv](std::string_view entry) {
+    for (const auto& extra : extraEnv) {
+      const auto name = extra.substr(0, extra.find('=') + 1);
+      if (!name.empty() && entry.rfind(name, 0) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::string_view(*e).rfind("KELVARD_QUIET_LOG=", 0) != 0) env.emplace_back(*e);
+    if (std::string_view(*e).rfind("KELVARD_QUIET_LOG=", 0) != 0 && !overridden(*e)) env.emplace_back(*e);
   }
   if (quietLog) env.emplace_back("KELVARD_QUIET_LOG=1");
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
