@@ -271,6 +271,8 @@ void AdventureManager::LogStat(const std::string& event, bool withChoice, const 
 // ---- opening and showing -------------------------------------------------------------------------------------
 
 void AdventureManager::StartAdventure(int entryPointId, std::shared_ptr<AdventureScreen> screen) {
+  // The avatar comes back where it stood when the adventure sends it home.
+  if (const auto career = Player::GetCareerData()) Region::RememberAvatarOffset(*career);
   pathCount = 0;
   currentEntryPointId = entryPointId;
   SetEnabled(true);

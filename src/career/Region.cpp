@@ -57,11 +57,9 @@ std::string Region::GetRegionName(RegionId region) {
   return "Unknown";
 }
 
-namespace {
-
 // Where the avatar stands relative to the spawn point of the region being
 // left; only a running region scene with its figure has one.
-void RememberAvatarOffset(CareerData& career) {
+void Region::RememberAvatarOffset(CareerData& career) {
   const Home* home = Home::Instance();
   const PlayerController* controller = PlayerController::Instance();
   if (!home || !home->playerSpawnPos || !controller || !controller->combatController) return;
@@ -69,8 +67,6 @@ void RememberAvatarOffset(CareerData& career) {
       controller->combatController->transform().position() - home->playerSpawnPos->transform().position();
   career.SetRegionPosition(Region::current, offset);
 }
-
-}  // namespace
 
 void Region::LoadRegion(RegionId region) {
   region = Known(region);

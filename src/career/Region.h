@@ -8,6 +8,8 @@
 
 namespace kelvard {
 
+class CareerData;
+
 // The region registry: the current region, each region's block of entry
 // point ids, display names, and travel.
 class Region {
@@ -27,6 +29,8 @@ class Region {
   static RegionId GetEntrypointRegion(int entryPointId);
   static std::string GetRegionName(RegionId region);
   static void LoadRegion(RegionId region);
+  // Stores where the avatar stands in the current region, as an offset from its spawn point.
+  static void RememberAvatarOffset(CareerData& career);
 };
 
 }  // namespace kelvard
