@@ -9,6 +9,9 @@
 
 namespace kelvard {
 
+class CareerData;
+class CharacterData;
+class ContentReader;
 class Perk;
 
 // One choice of an adventure screen. Part one of its effect runs when it is
@@ -46,6 +49,7 @@ struct AdventureChoice {
   bool isFight() const { return characterId > 0; }
 
   bool RequirementsMet() const;
+  bool RequirementsMet(const CharacterData& character, const CareerData& career) const;
   bool CanAfford() const;
   void ApplyPartOne() const;
   void ApplyPartTwo() const;
@@ -55,6 +59,16 @@ struct AdventureChoice {
   }
   // "You gained ..." for the rewards of part two; none when there is nothing to name.
   std::optional<std::string> GetRewardText(const std::vector<const Perk*>& rewardPerks) const;
+  // The same, told whether the reward item was new to the account before part two gave it
+  // (giving it saves the game, and a save unlocks every item the character owns).
+  std::optional<std::string> GetRewardText(const std::vector<const Perk*>& rewardPerks, bool itemNewToAccount) const;
+
+  // The glory part one adds and the silver part two gives, with the character's factors.
+  int GloryWithFactor(const CharacterData& character) const;
+  int MoneyWithFactor(const CharacterData& character) const;
+
+  // The fields present in the content object; a refused field keeps its default.
+  void ReadContent(ContentReader& reader);
 };
 
 }  // namespace kelvard

@@ -1,5 +1,6 @@
 #include "career/AdventureManager.h"
 
+#include "career/AdventureScreen.h"
 #include "career/ArenaSceneChooser.h"
 #include "career/Region.h"
 #include "core/CareerData.h"
@@ -11,6 +12,21 @@
 namespace kelvard {
 
 platform::Event<AdventureManager::State> AdventureManager::StateChanged;
+
+void AdventureManager::Awake() {
+  if (!instance_) instance_ = platform::Ref<AdventureManager>(*this);
+}
+
+void AdventureManager::StartAdventure(int entryPointId, std::shared_ptr<AdventureScreen> screen) {
+  currentEntryPointId = entryPointId;
+  screen_ = std::move(screen);
+  message_.clear();
+  SetEnabled(true);
+}
+
+void AdventureManager::SetMessage(const std::string& text) {
+  message_ = message_.empty() ? text : message_ + "\n" + text;
+}
 
 void AdventureManager::SaveState(PlayerData::State state) {
   const auto playerData = Player::GetPlayerData();

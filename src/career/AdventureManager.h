@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "platform/engine/Ref.h"
 
 namespace kelvard {
+
+struct AdventureScreen;
 
 // The adventure overlay and flow. Only the surface the core calls is here:
 // the saved adventure state and the resume. Without adventure content no
@@ -40,8 +43,18 @@ class AdventureManager : public platform::Component {
   // Restores the saved adventure flow; none when it did, else an error code.
   static std::optional<std::string> LoadFromSave(int adventureId, int screenId, int choiceId);
 
+  // Opens the overlay on the adventure's first screen.
+  void StartAdventure(int entryPointId, std::shared_ptr<AdventureScreen> screen);
+  // A line for the overlay's message (the rewards of a choice).
+  void SetMessage(const std::string& text);
+  const std::string& message() const { return message_; }
+
+  void Awake() override;
+
  private:
   static inline platform::Ref<AdventureManager> instance_;
+  std::string message_;
+  std::shared_ptr<AdventureScreen> screen_;
 };
 
 inline constexpr std::string_view ToString(AdventureManager::State value) {

@@ -6,6 +6,7 @@
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
 #include "core/GameStats.h"
+#include "career/AdventureChoice.h"
 #include "core/Player.h"
 #include "core/TotalStats.h"
 
@@ -23,6 +24,9 @@ AutomaticPerkManager::AutomaticPerkManager(std::string memory, TagList tags)
     : memory_(std::move(memory)), tags_(std::move(tags)) {
   MakeAutomaticPerks();
 }
+
+AutomaticPerkManager::AutomaticPerkManager(const AdventureChoice& choice)
+    : AutomaticPerkManager(choice.memory, choice.tags) {}
 
 const std::map<Adventure::Tag, std::string>& AutomaticPerkManager::motivationPerks() {
   using T = Adventure::Tag;

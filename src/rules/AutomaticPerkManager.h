@@ -9,6 +9,7 @@
 
 namespace kelvard {
 
+struct AdventureChoice;
 class CareerData;
 class CharacterData;
 
@@ -18,6 +19,8 @@ class AutomaticPerkManager {
  public:
   // The choice being applied: its memory and its tags.
   AutomaticPerkManager(std::string memory, TagList tags);
+  // Built for the choice being applied: its memory and tags.
+  explicit AutomaticPerkManager(const AdventureChoice& choice);
 
   static const std::map<Adventure::Tag, std::string>& motivationPerks();
   static const std::map<std::string, std::string>& memoryPerks();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "career/AdventureFactory.h"
 #include "career/AdventureManager.h"
 #include "career/GenericOpponent.h"
 #include "career/Region.h"
@@ -65,6 +66,7 @@ inline void ResetRunState() {
   Region::current = RegionId::Home;
   SplashScreen::ResetSplash();
   AdventureManager::currentEntryPointId = 0;
+  AdventureFactory::Reset();
 }
 
 // A scene file the engine can load: no objects, just its name.

@@ -1,5 +1,7 @@
 #include "ContentValidator.h"
 
+#include "AdventureChecks.h"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -97,8 +99,11 @@ const std::vector<ContentFault>& ContentValidator::Run() {
   guarded("shop offers", &ContentValidator::CheckShopOffers);
   guarded("JSON files", &ContentValidator::CheckJsonFiles);
   guarded("asset references", &ContentValidator::CheckAssetReferences);
+  guarded("adventures", &ContentValidator::CheckAdventureContent);
   return faults_;
 }
+
+void ContentValidator::CheckAdventureContent() { CheckAdventures(root_, faults_); }
 
 void ContentValidator::CheckPerks() {
   PerkCatalogue catalogue;

@@ -30,6 +30,7 @@ class ContentValidator {
   int filesChecked() const { return filesChecked_; }
 
  private:
+  void CheckAdventureContent();
   void CheckPerks();
   void CheckPerkReferences();
   void CheckItems();

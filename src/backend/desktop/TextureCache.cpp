@@ -22,7 +22,10 @@ const TextureCache::Texture* TextureCache::Get(std::string_view name) {
 }
 
 std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
-  auto file = Resources::Resolve(name);
+  // The picture itself before any same-named sidecar (a picture's "<name>.json" settings).
+  auto file = Resources::Resolve(std::string(name) + ".png");
+  if (!file) file = Resources::Resolve("Textures/" + std::string(name) + ".png");
+  if (!file) file = Resources::Resolve(name);
   if (!file) file = Resources::Resolve("Textures/" + std::string(name));
   if (!file) {
     Debug::LogWarning("Texture '" + std::string(name) + "' not found; drawing its flat colour");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Texture.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,22 @@ struct Index {
 Index& TheIndex() {
   static Index index;
   return index;
+}
+
+struct AssetCache {
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
+  std::mutex mutex;
+};
+
+AssetCache& TheAssets() {
+  static AssetCache cache;
+  return cache;
+}
+
+void ForgetAssets() {
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  cache.assets.clear();
 }
 
 std::mutex& IndexMutex() {
@@ -53,17 +70,24 @@ void BuildIndex(Index& index) {
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
-  std::lock_guard lock(IndexMutex());
-  auto& index = TheIndex();
-  index.root = root;
-  BuildIndex(index);
+  {
+    std::lock_guard lock(IndexMutex());
+    auto& index = TheIndex();
+    index.root = root;
+    BuildIndex(index);
+  }
+  // Assets read from another root, or from files since changed, are not this data's.
+  ForgetAssets();
 }
 
 const std::filesystem::path& Resources::Root() { return TheIndex().root; }
 
 void Resources::Refresh() {
-  std::lock_guard lock(IndexMutex());
-  BuildIndex(TheIndex());
+  {
+    std::lock_guard lock(IndexMutex());
+    BuildIndex(TheIndex());
+  }
+  ForgetAssets();
 }
 
 bool Resources::IsSafePath(std::string_view path) {
@@ -133,6 +157,50 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::str
     out.push_back(ext.empty() ? rel : rel.substr(0, rel.size() - ext.size()));
   }
   return out;
+}
+
+std::string Resources::CacheKey(std::string_view path) { return Lower(path); }
+
+std::shared_ptr<const void> Resources::FindAsset(std::type_index type, const std::string& key) {
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  const auto it = cache.assets.find({type, key});
+  return it == cache.assets.end() ? nullptr : it->second;
+}
+
+void Resources::StoreAsset(std::type_index type, const std::string& key, std::shared_ptr<const void> asset) {
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  cache.assets.insert_or_assign({type, key}, std::move(asset));
+}
+
+std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
+  if (path.empty()) return nullptr;
+  const std::string key = CacheKey(path);
+  if (auto cached = FindAsset(typeid(Texture), key)) return std::static_pointer_cast<const Texture>(cached);
+  auto texture = Texture::Read(path);
+  if (!texture && Lower(path).rfind("textures/", 0) != 0) texture = Texture::Read("Textures/" + std::string(path));
+  if (texture) StoreAsset(typeid(Texture), key, texture);
+  return texture;
+}
+
+void Resources::UnloadAsset(const std::shared_ptr<const void>& asset) {
+  if (!asset) return;
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  std::erase_if(cache.assets, [&](const auto& entry) { return entry.second == asset; });
+}
+
+void Resources::UnloadUnusedAssets() {
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  std::erase_if(cache.assets, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+std::size_t Resources::LoadedAssetCount() {
+  auto& cache = TheAssets();
+  std::lock_guard lock(cache.mutex);
+  return cache.assets.size();
 }
 
 }  // namespace platform

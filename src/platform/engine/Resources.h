@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/json/Json.h"
 
 namespace platform {
+
+class Texture;
 
 // Shipped game data under the data root, found by path the way the original
 // engine's resource folders are: case-insensitive, extension optional. Paths
@@ -30,6 +35,34 @@ class Resources {
   // Resource paths (relative, without extension) of the files in a folder
   // (not its subfolders) with the given extension, e.g. (".txt").
   static std::vector<std::string> ListFolder(std::string_view folder, std::string_view extension);
+
+  // A data asset: the JSON file at the path read once into a T through
+  // T::FromAsset(json, path) (none when the file is refused) and shared,
+  // read-only, by everyone who loads the same path until nothing holds it and
+  // UnloadUnusedAssets runs. Missing or refused files are not cached.
+  template <class T>
+  static std::shared_ptr<const T> LoadAsset(std::string_view path) {
+    const std::string key = CacheKey(path);
+    if (auto cached = FindAsset(typeid(T), key)) return std::static_pointer_cast<const T>(cached);
+    const auto json = LoadJson(path);
+    if (!json) return nullptr;
+    std::shared_ptr<const T> asset = T::FromAsset(*json, path);
+    if (asset) StoreAsset(typeid(T), key, asset);
+    return asset;
+  }
+  // A picture by path ("AdventureScreens/Farm" is also looked up under
+  // "Textures/"); none when missing or not a picture. Cached like data assets.
+  static std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  // Drops the asset from the cache now; holders keep their copy.
+  static void UnloadAsset(const std::shared_ptr<const void>& asset);
+  // Drops every cached asset that nothing outside the cache holds.
+  static void UnloadUnusedAssets();
+  static std::size_t LoadedAssetCount();
+
+ private:
+  static std::string CacheKey(std::string_view path);
+  static std::shared_ptr<const void> FindAsset(std::type_index type, const std::string& key);
+  static void StoreAsset(std::type_index type, const std::string& key, std::shared_ptr<const void> asset);
 };
 
 }  // namespace platform

@@ -48,6 +48,10 @@ void GUI::DrawTexture(const Rect& position, std::string_view texture, ScaleMode 
   }
 }
 
+void GUI::DrawTexture(const Rect& position, const std::shared_ptr<const Texture>& texture, ScaleMode mode) {
+  if (texture) DrawTexture(position, texture->path(), mode);
+}
+
 void GUI::BeginGroup(const Rect& position) {
   auto& context = GuiContext::Current();
   const Rect r = context.ToScreen(position);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Texture.h"
 #include "platform/gui/GUISkin.h"
 #include "platform/gui/GUIStyle.h"
 #include "platform/gui/GuiContext.h"
@@ -38,6 +39,9 @@ class GUI {
   static void Box(const Rect& position, std::string_view text = {});
   static void Box(const Rect& position, std::string_view text, const GUIStyle& style);
   static void DrawTexture(const Rect& position, std::string_view texture, ScaleMode mode = ScaleMode::StretchToFill);
+  // A loaded picture; none draws nothing.
+  static void DrawTexture(const Rect& position, const std::shared_ptr<const Texture>& texture,
+                          ScaleMode mode = ScaleMode::StretchToFill);
 
   // Later rectangles are relative to the group's corner and clipped to it.
   static void BeginGroup(const Rect& position);

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "AdventureTestSupport.h"
+#include "career/AdventureAsset.h"
+#include "platform/engine/Random.h"
+#include "rules/Experience.h"
+
+namespace kelvard::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLivesPerRegion = 50;
+constexpr int kAdventuresPerLife = 12;
+constexpr int kStepsPerAdventure = 25;
+constexpr int kTournamentScreen = 122;
+
+// Where a life in each region starts: the level the region opens at.
+struct RegionStart {
+  RegionId region;
+  int openingLevel;
+};
+constexpr std::array<RegionStart, 4> kRegions{{{RegionId::Home, 1},
+                                               {RegionId::RuinedVillage, 2},
+                                               {RegionId::Thickwood, 4},
+                                               {RegionId::ForeignStronghold, 6}}};
+
+// Lives played headless through the content as a player sees it: the offer of
+// the region, the buttons of each page, fights won or lost by a draw.
+class AdventureWalk {
+ public:
+  AdventureWalk(PlayerController& controller, Player& player) : controller_(controller), player_(player) {}
+
+  void PlayLife(RegionStart start, int life) {
+    auto character = std::make_shared<CharacterData>();
+    character->gender = life % 2 ? Gender::Female : Gender::Male;
+    const auto& clans = Perk::clanPerks();
+    const auto& religions = Perk::religionPerks();
+    character->AddPerk(clans[static_cast<size_t>(life) % clans.size()].second);
+    const auto& religion = religions[static_cast<size_t>(life / 2) % religions.size()].second;
+    if (!religion.empty()) character->AddPerk(religion);
+    character->level = start.region == RegionId::Home ? 1 : start.openingLevel + random_.Range(0, 4);
+    character->isAlive = true;
+    auto career = std::make_shared<CareerData>();
+    if (start.region != RegionId::Home) career->choices.push_back(-3);  // an older life, not a new character's first day
+    controller_.characterData = character;
+    controller_.careerData = career;
+    Region::current = start.region;
+
+    for (int n = 0; n < kAdventuresPerLife && character->isAlive; ++n) {
+      AdventureFactory::CreateEntryPoints();
+      const auto offer = AdventureFactory::availableAdventures;
+      if (offer.empty()) {
+        Fault("a living level " + std::to_string(character->level) + " character in " +
+              std::string(ToString(start.region)) + " is offered nothing");
+        return;
+      }
+      const AdventureEntryPoint chosen = offer[static_cast<size_t>(random_.Range(0, static_cast<int>(offer.size())))];
+      Play(chosen, *character, *career);
+      while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
+    }
+  }
+
+  std::set<int> entryPoints, screens, choices;
+  std::vector<std::string> faults;
+
+ private:
+  void Fault(const std::string& what) {
+    if (faults.size() < 20) faults.push_back(what);
+  }
+
+  void Play(const AdventureEntryPoint& entryPoint, CharacterData& character, CareerData& career) {
+    entryPoints.insert(entryPoint.id);
+    controller_.AddAdventure(entryPoint.id);
+    auto screen = AdventureFactory::GetScreen(entryPoint.screenId, entryPoint.id);
+    if (!screen) return Fault("adventure " + std::to_string(entryPoint.id) + " has no first screen");
+    for (int step = 0; step < kStepsPerAdventure && screen; ++step) {
+      screens.insert(screen->id);
+      const bool first = screen->id == entryPoint.screenId && step == 0;
+      std::vector<const AdventureChoice*> shown, takeable;
+      for (const AdventureChoice& c : screen->choices) {
+        if (!c.RequirementsMet()) continue;
+        shown.push_back(&c);
+        if (c.CanAfford()) takeable.push_back(&c);
+      }
+      const std::string page = "screen " + std::to_string(screen->id) + " of adventure " + std::to_string(entryPoint.id);
+      // The overlay's own buttons: "Leave" on a page without choices, "I'll think about it..." on the first.
+      if (screen->choices.empty()) return;
+      if (shown.empty()) {
+        if (!first) Fault(page + " shows no button to a level " + std::to_string(character.level) + " " +
+                          std::string(ToString(character.gender)));
+        return;
+      }
+      if (takeable.empty()) {
+        if (!first) Fault(page + ": every shown choice costs more than " + std::to_string(career.money) + " silver");
+        return;
+      }
+      // The tournament has its own way out.
+      if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
+      const AdventureChoice choice = *takeable[static_cast<size_t>(random_.Range(0, static_cast<int>(takeable.size())))];
+      choices.insert(choice.id);
+      choice.ApplyPartOne();
+      if (choice.isFight()) {
+        if (!AdventureFactory::GetCharacter(choice.characterId)) {
+          return Fault("choice " + std::to_string(choice.id) + " fights opponent " + std::to_string(choice.characterId) +
+                       ", who cannot be found");
+        }
+        if (random_.Range(0, 4) == 0) {
+          character.isAlive = false;
+          return;
+        }
+        ++player_.totalStats->victories;
+      }
+      choice.ApplyPartTwo();
+      if (!character.isAlive || choice.nextScreenId <= 0) return;
+      screen = AdventureFactory::GetScreen(choice.nextScreenId, entryPoint.id);
+      if (!screen) Fault("choice " + std::to_string(choice.id) + " leads to a screen that cannot be found");
+    }
+  }
+
+  PlayerController& controller_;
+  Player& player_;
+  platform::Random random_{20261228};
+};
+
+class AdventureWalkTest : public AdventureTest {
+ protected:
+  // Walks 50 lives per region over the content at the current data root, then
+  // asks that every entry point, screen and choice was reached.
+  void Walk() {
+    // Markers are placed by the region tests; the walk needs only the offer.
+    MakeSlots();
+    AdventureWalk walk(*m.controller, *m.player);
+    for (const RegionStart& start : kRegions) {
+      for (int life = 0; life < kLivesPerRegion; ++life) walk.PlayLife(start, life);
+    }
+    std::ostringstream faults;
+    for (const auto& f : walk.faults) faults << "\n  " << f;
+    EXPECT_TRUE(walk.faults.empty()) << faults.str();
+
+    std::ostringstream missed;
+    for (const auto& [id, entryPoint] : AdventureFactory::entryPoints()) {
+      if (!walk.entryPoints.contains(id)) missed << " entry point " << id;
+      const auto adventure = platform::Resources::LoadAsset<AdventureAsset>(AdventureFactory::GetAdventureResourcePath(id));
+      if (!adventure) continue;
+      for (const AdventureScreen& screen : adventure->screens) {
+        if (!walk.screens.contains(screen.id)) missed << " screen " << screen.id;
+        for (const AdventureChoice& c : screen.choices) {
+          if (!walk.choices.contains(c.id)) missed << " choice " << c.id;
+        }
+      }
+    }
+    EXPECT_EQ(missed.str(), "") << "never reached in " << 4 * kLivesPerRegion << " lives";
+  }
+
+  // Markers would pile up over hundreds of offers; the walk does without them.
+  void WithoutMarkers() {
+    fs::remove_all(dataRoot() / "EntryPoints");
+    platform::Resources::Refresh();
+  }
+};
+
+TEST_F(AdventureWalkTest, EveryLifeFindsAnAdventureAndEveryPageAButton) {
+  WithoutMarkers();
+  Walk();
+}
+
+TEST_F(AdventureWalkTest, TheShippedContentToo) {
+  const fs::path shipped = ShippedDataRoot() / "Adventures";
+  std::error_code ec;
+  int adventures = 0;
+  for (const auto& entry : fs::directory_iterator(shipped / "Adventures", ec)) adventures += entry.path().extension() == ".json";
+  if (adventures < 48) GTEST_SKIP() << "the shipped data holds " << adventures << " adventures; the walk needs the full content";
+  fs::remove_all(dataRoot() / "Adventures");
+  fs::copy(shipped, dataRoot() / "Adventures", fs::copy_options::recursive);
+  WithoutMarkers();
+  AdventureFactory::Reset();
+  Walk();
+}
+
+}  // namespace
+}  // namespace kelvard::test
