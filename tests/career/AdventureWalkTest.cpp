@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 12;
+constexpr int kAdventuresPerLife = 30;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -42,13 +43,32 @@ class AdventureWalk {
     character->AddPerk(clans[static_cast<size_t>(life) % clans.size()].second);
     const auto& religion = religions[static_cast<size_t>(life / 2) % religions.size()].second;
     if (!religion.empty()) character->AddPerk(religion);
-    character->level = start.region == RegionId::Home ? 1 : start.openingLevel + random_.Range(0, 4);
+    // What creation and a life's first years give: a temper, a trade, a building or two.
+    const auto& tempers = Perk::personalityPerks();
+    character->AddPerk(tempers[static_cast<size_t>(life) % tempers.size()].second);
+    std::vector<std::string> trades;
+    for (const Perk& perk : Perk::perks()) {
+      if (perk.category == Perk::Category::Occupation) trades.push_back(perk.id);
+    }
+    if (!trades.empty()) character->AddPerk(trades[static_cast<size_t>(life) % trades.size()]);
+    const auto buildings = Perk::GetAvailableBuildingPerkList();
+    for (int b = 0; b < 2 && !buildings.empty(); ++b) {
+      character->AddHomeUpgrade(*buildings[static_cast<size_t>(random_.Range(0, static_cast<int>(buildings.size())))]);
+    }
+    // Half of Home's lives start on a new character's first day; the others, and every life
+    // elsewhere, at any level from the region's opening to the last, as older lives arrive.
+    const bool firstDay = start.region == RegionId::Home && life % 4 < 2;
+    character->level = firstDay ? 1 : start.openingLevel + random_.Range(0, Experience::kMaxLevel - start.openingLevel + 1);
     character->isAlive = true;
     auto career = std::make_shared<CareerData>();
-    if (start.region != RegionId::Home) career->choices.push_back(-3);  // an older life, not a new character's first day
+    if (!firstDay) {
+      career->choices.push_back(-3);  // an older life: not the first adventure again
+      career->money = random_.Range(0, 3000);  // some older lives have saved a good deal
+    }
     controller_.characterData = character;
     controller_.careerData = career;
     Region::current = start.region;
+    RememberTiers(*character);
 
     for (int n = 0; n < kAdventuresPerLife && character->isAlive; ++n) {
       AdventureFactory::CreateEntryPoints();
@@ -58,9 +78,19 @@ class AdventureWalk {
               std::string(ToString(start.region)) + " is offered nothing");
         return;
       }
-      const AdventureEntryPoint chosen = offer[static_cast<size_t>(random_.Range(0, static_cast<int>(offer.size())))];
+      const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
       Play(chosen, *character, *career);
+      character->AutoSelectEquipment();  // the player wears what the adventures gave
       while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
+      RememberTiers(*character);
+      // Now and then the life travels to a region that has something for it.
+      if (random_.Range(0, 3) == 0) {
+        std::vector<RegionId> open;
+        for (const RegionStart& r : kRegions) {
+          if (AdventureFactory::GetRegionEntrypointCount(r.region) > 0) open.push_back(r.region);
+        }
+        if (!open.empty()) Region::current = open[static_cast<size_t>(random_.Range(0, static_cast<int>(open.size())))];
+      }
     }
   }
 
@@ -68,6 +98,29 @@ class AdventureWalk {
   std::vector<std::string> faults;
 
  private:
+  // A seeded pick among the options tried least so far, so that the walk reaches every
+  // story and button rather than the most likely ones many times.
+  template <class T, class Id>
+  T LeastTried(const std::vector<T>& options, std::map<int, int>& tries, Id id) {
+    int fewest = INT32_MAX;
+    for (const T& o : options) fewest = std::min(fewest, tries[id(o)]);
+    std::vector<T> least;
+    for (const T& o : options) {
+      if (tries[id(o)] == fewest) least.push_back(o);
+    }
+    const T picked = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
+    ++tries[id(picked)];
+    return picked;
+  }
+
+  // What a level-up leaves in the career: a memory of each tier reached.
+  void RememberTiers(const CharacterData& character) {
+    for (int tier = 2; tier <= character.Tier(); ++tier) {
+      const std::string memory = "TIER_" + std::to_string(tier);
+      if (!Player::HasMemory(memory)) controller_.AddMemory(memory);
+    }
+  }
+
   void Fault(const std::string& what) {
     if (faults.size() < 20) faults.push_back(what);
   }
@@ -100,7 +153,7 @@ class AdventureWalk {
       }
       // The tournament has its own way out.
       if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
-      const AdventureChoice choice = *takeable[static_cast<size_t>(random_.Range(0, static_cast<int>(takeable.size())))];
+      const AdventureChoice choice = *LeastTried(takeable, choiceTries_, [](const AdventureChoice* c) { return c->id; });
       choices.insert(choice.id);
       choice.ApplyPartOne();
       if (choice.isFight()) {
@@ -108,7 +161,8 @@ class AdventureWalk {
           return Fault("choice " + std::to_string(choice.id) + " fights opponent " + std::to_string(choice.characterId) +
                        ", who cannot be found");
         }
-        if (random_.Range(0, 4) == 0) {
+        // One fight in six is lost: lives long enough to see the later stories.
+        if (random_.Range(0, 6) == 0) {
           character.isAlive = false;
           return;
         }
@@ -123,6 +177,7 @@ class AdventureWalk {
 
   PlayerController& controller_;
   Player& player_;
+  std::map<int, int> entryPointTries_, choiceTries_;
   platform::Random random_{20261228};
 };
 
