@@ -171,6 +171,7 @@ void Home::OpenStartScreen() {
 void Home::SetGameStarted() {
   if (const auto career = Player::GetCareerData()) career->gameStarted = true;
   playerTransform = HomeFigure();
+  gameStarted_ = true;
   // The flag is kept: start-only scene objects read it in the next run too.
   SaveManager::Save(false);
 }

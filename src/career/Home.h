@@ -53,6 +53,8 @@ class Home : public platform::Component {
   bool OpensStartScreen() const { return startScreen_ != StartScreen::None; }
 
   void SetGameStarted();
+  // Whether SetGameStarted has run in this scene (the region is set up and the avatar placed).
+  bool hasGameStarted() const { return gameStarted_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -68,6 +70,7 @@ class Home : public platform::Component {
   void FallCheck();
 
   StartScreen startScreen_ = StartScreen::None;
+  bool gameStarted_ = false;
   static inline platform::Ref<Home> instance_;
 };
 

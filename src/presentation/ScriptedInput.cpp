@@ -204,7 +204,7 @@ bool ScriptedInput::TryPress(const std::string& caption) {
 
 bool ScriptedInput::TryActivate(const std::string& objectName) {
   // A region is set up and its avatar placed once the region has started.
-  if (const Home* home = Home::Instance(); home && !home->playerTransform) return false;
+  if (const Home* home = Home::Instance(); home && !home->hasGameStarted()) return false;
   platform::GameObject* object = platform::GameObject::Find(objectName);
   if (!object || !object->activeInHierarchy()) return false;
   const bool isButton = object->GetComponent<GenericButton>() || object->GetComponent<KeyboardButton>();

@@ -22,8 +22,11 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/QualitySettings.h"
 #include "platform/physics/BoxCollider.h"
+#include "presentation/CameraController.h"
+#include "presentation/CameraFollowCharacter.h"
 #include "presentation/CharacterMover.h"
 #include "presentation/GenericButton.h"
+#include "presentation/TouchToMouseEvent.h"
 #include "presentation/TransformArray.h"
 #include "rules/CharacterFactory.h"
 #include "rules/Experience.h"
@@ -43,11 +46,7 @@ class RegionSceneTest : public ArenaTest {
     auto& factory = platform::GameObject::Create("CharacterFactory").AddComponent<CharacterFactory>();
     factory.baseCharacterTemplate = "CharacterModels/warrior_male";
     factory.baseFemaleCharacterTemplate = "CharacterModels/warrior_female";
-    auto& camera = platform::GameObject::Create("Main Camera");
-    camera.tag = "MainCamera";
-    camera.transform().SetPosition({0, 12, -14});
-    camera.transform().SetRotation(platform::Quaternion::Euler(40, 0, 0));
-    camera_ = &camera.AddComponent<platform::Camera>();
+    // The loaded scene's main camera looks on from (0, 1, -10).
     ground_ = &platform::GameObject::Create("Ground");
     ground_->layer = platform::LayerMask::NameToLayer("Ground");
     ground_->transform().SetPosition({0, -0.5f, 0});
@@ -101,7 +100,6 @@ class RegionSceneTest : public ArenaTest {
     return display;
   }
 
-  platform::Camera* camera_ = nullptr;
   platform::GameObject* ground_ = nullptr;
   platform::GameObject* spawn_ = nullptr;
   platform::GameObject* left_ = nullptr;
@@ -201,6 +199,47 @@ TEST_F(RegionSceneTest, TheRegionLinesUpTheWalkingFigureWithMoverAndCameraOnItsS
   EXPECT_EQ(mover->walkAnimation, "walk");
   EXPECT_NEAR(avatar->transform().position().x, 3.0f, 0.05f);
   EXPECT_NEAR(avatar->transform().position().z, 3.0f, 0.05f);
+}
+
+TEST_F(RegionSceneTest, TapsWalkOnlyToAdventureSourcesAndALongHoldRuns) {
+  engine_->RunFrames(1);
+  platform::Camera* main = platform::Camera::main();
+  ASSERT_TRUE(main);
+  auto& cameraMode = main->gameObject().AddComponent<CameraController>();
+  MakeDisplay();
+  StartRegion(12);
+  cameraMode.Follow();
+  CharacterMover* mover = managers_.controller->character.get();
+  ASSERT_TRUE(mover);
+  auto& fence = platform::GameObject::Create("Fence");
+  fence.transform().SetPosition({-3, 0.5f, 3});
+  fence.AddComponent<platform::BoxCollider>().size = {1, 1, 1};
+  auto& source = platform::GameObject::Create("Shrine");
+  source.tag = "AdventureSource";
+  source.transform().SetPosition({3, 0.5f, 3});
+  source.AddComponent<platform::BoxCollider>().size = {1, 1, 1};
+  engine_->RunFrames(1);
+  InputDriver input(engine_->engine());
+  // A tap on a plain collider does not make it a place to arrive at.
+  input.Tap(InputDriver::ScreenPointOf(fence, main));
+  input.RunQueued();
+  EXPECT_NE(mover->targetCollider.get(), fence.GetComponent<platform::Collider>());
+  // A tap on an adventure source walks there and makes it the target.
+  input.Tap(InputDriver::ScreenPointOf(source, main));
+  input.RunQueued();
+  EXPECT_TRUE(mover->isMoving);
+  EXPECT_FALSE(mover->run);
+  EXPECT_EQ(mover->targetCollider.get(), source.GetComponent<platform::Collider>());
+  mover->Stop();
+  // Holding on the ground walks toward the point and, after a second, runs.
+  const platform::Vector2 groundPoint = InputDriver::ScreenPointOf(*ground_, main);
+  input.Hold(groundPoint, 80);
+  engine_->RunFrames(30);
+  EXPECT_TRUE(mover->isMoving);
+  EXPECT_FALSE(mover->run);
+  engine_->RunFrames(40);
+  EXPECT_TRUE(mover->run) << "held for more than a second";
+  input.RunQueued();
 }
 
 // ---- the start's one screen ----------------------------------------------------------------
@@ -340,6 +379,55 @@ TEST_F(RegionSceneTest, TheEdgeAnchorsFollowTheScreenInTheFrameItTurns) {
   engine_->RunFrames(1);
   EXPECT_NEAR(right_->transform().localPosition.x, 720.0f / 1280.0f, 1e-4f);
   EXPECT_EQ(display.lastScreenOrientation, platform::ScreenOrientation::Portrait);
+}
+
+TEST_F(RegionSceneTest, ATapOnADisplayButtonReachesItThroughTheDisplaysCameraAndNotTheWorld) {
+  HomeGUI& display = MakeDisplay();
+  auto& touch = display.guiCamera->gameObject().AddComponent<TouchToMouseEvent>();
+  touch.cam = display.guiCamera.get();
+  touch.callManually = true;
+  display.guiTouch = &touch;
+  const auto makeButton = [&](const std::string& name, float y) -> GenericButton& {
+    auto& object = platform::GameObject::Create(name);
+    object.layer = platform::LayerMask::NameToLayer("GUI");
+    object.transform().SetPosition({0, -500 + y, 2});
+    object.AddComponent<platform::BoxCollider>().size = {0.4f, 0.12f, 0.04f};
+    return object.AddComponent<GenericButton>();
+  };
+  display.viewModeButtonFollowMode = &makeButton("FollowButton", 0.2f);
+  display.viewModeButtonTopView = &makeButton("TopViewButton", -0.2f);
+  display.viewModeButtonTopView->gameObject().SetActive(false);
+  // Buttons are subscribed when the display is enabled.
+  display.SetEnabled(false);
+  display.SetEnabled(true);
+  StartRegion(12);
+  ASSERT_TRUE(display.IsShown());
+  InputDriver input(engine_->engine());
+  ASSERT_TRUE(input.TapObjectThrough("FollowButton", "GUICamera"));
+  input.RunQueued();
+  engine_->RunFrames(1);
+  EXPECT_FALSE(display.viewModeButtonFollowMode->gameObject().activeSelf());
+  EXPECT_TRUE(display.viewModeButtonTopView->gameObject().activeSelf());
+  EXPECT_FALSE(input.TapObjectThrough("FollowButton", "NoSuchCamera"));
+}
+
+TEST_F(RegionSceneTest, OutsideHomeTheCameraModeButtonsHideAndTheCameraFollowsTheAvatar) {
+  engine_->RunFrames(1);
+  platform::Camera* main = platform::Camera::main();
+  ASSERT_TRUE(main);
+  auto& follow = main->gameObject().AddComponent<CameraFollowCharacter>();
+  auto& cameraMode = main->gameObject().AddComponent<CameraController>();
+  Career().SetRegion(RegionId::RuinedVillage);
+  HomeGUI& display = MakeDisplay();
+  display.viewModeButtonFollowMode = &platform::GameObject::Create("FollowButton").AddComponent<GenericButton>();
+  display.viewModeButtonTopView = &platform::GameObject::Create("TopViewButton").AddComponent<GenericButton>();
+  StartRegion(2);
+  EXPECT_FALSE(display.viewModeButtonFollowMode->gameObject().activeSelf());
+  EXPECT_FALSE(display.viewModeButtonTopView->gameObject().activeSelf());
+  engine_->RunFrames(8);
+  ASSERT_TRUE(Avatar());
+  EXPECT_EQ(cameraMode.mode, CameraController::Mode::CharacterFollow);
+  EXPECT_EQ(follow.target.get(), &Avatar()->gameObject());
 }
 
 TEST_F(RegionSceneTest, TheHealButtonShowsWhileTheCharacterIsWounded) {

@@ -129,6 +129,21 @@ TEST(Screenshot, TheArenaShowsBothFighters) {
   EXPECT_GT(picture->DifferentFromBackground(0.5f, 0.2f, 0.9f, 0.8f), 2000) << "the opponent's figure";
 }
 
+TEST(Screenshot, HomeShowsTheCountersTheButtonsAndTheAvatar) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "developer options are only in debug builds";
+  TempDir dir;
+  const auto home = dir.path() / "home.png";
+  const auto run = Shoot(dir, 240, home, {"--scene", "Home"});
+  if (run.exitCode != 0 && run.err.find("needs a window") != std::string::npos) GTEST_SKIP() << "no window here";
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto picture = Picture::Load(home);
+  ASSERT_TRUE(picture);
+  EXPECT_GT(picture->DifferentFromBackground(0.02f, 0.02f, 0.1f, 0.16f), 200) << "the silver and epic counters";
+  EXPECT_GT(picture->DifferentFromBackground(0.02f, 0.17f, 0.08f, 0.24f), 100) << "the hearts";
+  EXPECT_GT(picture->DifferentFromBackground(0.86f, 0.02f, 0.99f, 0.18f), 2000) << "the display's buttons";
+  EXPECT_GT(picture->DifferentFromBackground(0.45f, 0.38f, 0.55f, 0.55f), 300) << "the avatar on its spawn point";
+}
+
 }  // namespace kelvard::test
 
 namespace kelvard::test {

@@ -234,3 +234,41 @@ TEST_F(TweenTest, CallbacksMayStartAndCancelTweens) {
   EXPECT_GE(legs, 1);
   EXPECT_EQ(Tween::ActiveCount(), 0);
 }
+
+TEST_F(TweenTest, APingPongGoesToItsTargetAndBackForEverWithoutCompleting) {
+  GameObject& lantern = GameObject::Create("Lantern");
+  lantern.transform().SetPosition({0, 1, 0});
+  int completed = 0;
+  const TweenHandle bob = Tween::MoveTo(lantern, {0, 2, 0}, 1.0f).SetLoopPingPong().OnComplete([&] { ++completed; });
+  engine.RunFrames(kFramesPerSecond);  // one second up
+  EXPECT_NEAR(lantern.transform().position().y, 2.0f, 1e-3f);
+  engine.RunFrames(kFramesPerSecond / 2);
+  EXPECT_NEAR(lantern.transform().position().y, 1.5f, 0.02f) << "halfway down";
+  engine.RunFrames(kFramesPerSecond / 2);
+  EXPECT_NEAR(lantern.transform().position().y, 1.0f, 0.02f);
+  engine.RunFrames(10 * kFramesPerSecond);
+  EXPECT_TRUE(bob.IsActive());
+  EXPECT_EQ(completed, 0);
+  Tween::Cancel(bob);
+  const float stopped = lantern.transform().position().y;
+  engine.RunFrames(10);
+  EXPECT_EQ(lantern.transform().position().y, stopped);
+}
+
+TEST_F(TweenTest, ARelativeMoveGoesByItsOffsetFromWhereTheObjectStandsWhenItStarts) {
+  GameObject& trophy = GameObject::Create("Trophy");
+  trophy.transform().SetPosition({1, 0, 1});
+  Tween::MoveBy(trophy, {0, 3, 0}, 0.5f).SetDelay(0.5f);
+  // Moved again before the delay is over: the offset counts from here.
+  trophy.transform().SetPosition({4, 0, 4});
+  engine.RunFrames(2 + kFramesPerSecond);
+  EXPECT_EQ(trophy.transform().position(), (Vector3{4, 3, 4}));
+  auto& child = GameObject::Create("Child");
+  child.transform().SetParent(&trophy.transform(), false);
+  child.transform().localPosition = {0, 1, 0};
+  Tween::MoveLocalBy(child, {2, 0, 0}, 0.25f).SetLoopPingPong();
+  engine.RunFrames(kFramesPerSecond / 4);
+  EXPECT_NEAR(child.transform().localPosition.x, 2.0f, 1e-3f);
+  engine.RunFrames(kFramesPerSecond / 4);
+  EXPECT_NEAR(child.transform().localPosition.x, 0.0f, 1e-3f) << "a relative ping-pong swings about its start";
+}

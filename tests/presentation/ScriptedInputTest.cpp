@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "career/Home.h"
+
 #include "core/Game.h"
 #include "platform/engine/Camera.h"
 #include "platform/physics/CharacterController.h"
@@ -90,6 +92,22 @@ TEST_F(ScriptedInputTest, ActivateTapsA3DButtonAndAStepNeverDoneStaysPending) {
   Frames(20);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(script.Pending(), std::vector<std::string>{"activate Nowhere"});
+}
+
+TEST_F(ScriptedInputTest, InARegionActivateWaitsUntilTheRegionHasStarted) {
+  auto& root = platform::GameObject::Create("Home");
+  Home& home = root.AddComponent<Home>();
+  std::string error;
+  auto steps = ScriptedInput::Parse("activate Lower\n", &error);
+  ASSERT_TRUE(steps) << error;
+  ScriptedInput script(std::move(*steps));
+  script.Install(engine.engine());
+  Frames(20);
+  EXPECT_EQ(presses, 0) << "the region is still setting itself up";
+  home.SetGameStarted();
+  Frames(10);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(script.Done());
 }
 
 TEST_F(ScriptedInputTest, ActivateWalksTheAvatarToAnObjectThatIsNoButton) {

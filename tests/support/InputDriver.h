@@ -38,6 +38,15 @@ class InputDriver {
     return true;
   }
 
+  // Taps the named object through the camera on the named object (a display's own
+  // camera, say); false when either is missing.
+  bool TapObjectThrough(const std::string& name, const std::string& cameraObject) {
+    const platform::GameObject* holder = platform::GameObject::Find(cameraObject);
+    const platform::Camera* camera = holder ? holder->GetComponent<platform::Camera>() : nullptr;
+    if (!camera || !platform::GameObject::Find(name)) return false;
+    return TapObject(name, camera);
+  }
+
   void Tap(platform::Vector2 p) { platform::InputSteps::Tap(engine_, p); }
   void Press(platform::Vector2 p) { platform::InputSteps::Press(engine_, p); }
   void Release(platform::Vector2 p) { platform::InputSteps::Release(engine_, p); }

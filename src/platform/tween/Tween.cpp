@@ -43,6 +43,13 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
   return *this;
 }
 
+TweenHandle& TweenHandle::SetLoopPingPong() {
+  if (TweenSystem* s = TweenSystem::Find()) {
+    if (auto* e = s->Lookup(id_)) e->pingPong = true;
+  }
+  return *this;
+}
+
 TweenHandle& TweenHandle::SetClock(TimeKind clock) {
   if (TweenSystem* s = TweenSystem::Find()) {
     if (auto* e = s->Lookup(id_)) e->clock = clock;
@@ -81,6 +88,24 @@ TweenHandle Tween::MoveLocal(GameObject& target, Vector3 localPosition, float du
   if (!s) return {};
   auto& e = s->Add(TweenSystem::Kind::LocalPosition, &target, duration);
   e.toVector = localPosition;
+  return TweenHandle(e.id);
+}
+
+TweenHandle Tween::MoveBy(GameObject& target, Vector3 offset, float duration) {
+  TweenSystem* s = System();
+  if (!s) return {};
+  auto& e = s->Add(TweenSystem::Kind::Position, &target, duration);
+  e.toVector = offset;
+  e.relative = true;
+  return TweenHandle(e.id);
+}
+
+TweenHandle Tween::MoveLocalBy(GameObject& target, Vector3 localOffset, float duration) {
+  TweenSystem* s = System();
+  if (!s) return {};
+  auto& e = s->Add(TweenSystem::Kind::LocalPosition, &target, duration);
+  e.toVector = localOffset;
+  e.relative = true;
   return TweenHandle(e.id);
 }
 

@@ -38,6 +38,9 @@ class TweenHandle {
   TweenHandle& SetClock(TimeKind clock);
   TweenHandle& SetRealTime(bool real = true) { return SetClock(real ? TimeKind::Real : TimeKind::Game); }
   TweenHandle& OnComplete(std::function<void()> onComplete);
+  // Runs to its target and back again for ever, each way taking the duration;
+  // it never completes (Cancel stops it).
+  TweenHandle& SetLoopPingPong();
 
   void Cancel();
   bool IsActive() const;
@@ -57,6 +60,9 @@ class Tween {
  public:
   static TweenHandle MoveTo(GameObject& target, Vector3 position, float duration);
   static TweenHandle MoveLocal(GameObject& target, Vector3 localPosition, float duration);
+  // Moves by an offset from where the object stands when the tween starts.
+  static TweenHandle MoveBy(GameObject& target, Vector3 offset, float duration);
+  static TweenHandle MoveLocalBy(GameObject& target, Vector3 localOffset, float duration);
   static TweenHandle RotateTo(GameObject& target, Quaternion rotation, float duration);
   static TweenHandle RotateTo(GameObject& target, Vector3 eulerAngles, float duration);
   static TweenHandle RotateLocal(GameObject& target, Quaternion localRotation, float duration);

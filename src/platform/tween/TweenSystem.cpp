@@ -115,6 +115,16 @@ void TweenSystem::Begin(Entry& e) {
     case Kind::Vector:
       break;
   }
+  if (e.relative && (e.kind == Kind::Position || e.kind == Kind::LocalPosition)) e.toVector = e.fromVector + e.toVector;
+}
+
+void TweenSystem::TurnBack(Entry& e) {
+  std::swap(e.fromVector, e.toVector);
+  std::swap(e.fromRotation, e.toRotation);
+  std::swap(e.fromNumber, e.toNumber);
+  // The time past the end already counts toward the way back.
+  e.elapsed -= static_cast<double>(e.duration);
+  if (e.duration <= 0.0f) e.elapsed = e.delay;
 }
 
 void TweenSystem::Apply(Entry& e, float eased, bool atEnd) {
@@ -168,7 +178,13 @@ void TweenSystem::Advance() {
     const bool atEnd = active >= static_cast<double>(e.duration) - kEndTolerance;
     const float progress = atEnd ? 1.0f : static_cast<float>(active / e.duration);
     Apply(e, atEnd ? 1.0f : Tween::Evaluate(e.ease, progress), atEnd);
-    if (atEnd && !e.finished) Complete(e);
+    if (atEnd && !e.finished) {
+      if (e.pingPong) {
+        TurnBack(e);
+      } else {
+        Complete(e);
+      }
+    }
   }
   --depth_;
   std::erase_if(entries_, [](const auto& p) { return p->finished; });

@@ -39,6 +39,10 @@ class TweenSystem {
     int createdFrame = 0;
     bool started = false;
     bool finished = false;
+    // Back and forth for ever (never completes; cancel stops it).
+    bool pingPong = false;
+    // A move by toVector from wherever the target stands when it starts.
+    bool relative = false;
   };
 
   static TweenSystem* Find();
@@ -58,6 +62,7 @@ class TweenSystem {
   void Begin(Entry& e);
   void Apply(Entry& e, float eased, bool atEnd);
   void Complete(Entry& e);
+  void TurnBack(Entry& e);
   bool TargetGone(const Entry& e) const;
 
   std::vector<std::unique_ptr<Entry>> entries_;
