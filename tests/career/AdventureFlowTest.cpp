@@ -366,9 +366,14 @@ TEST_F(AdventureFlowTest, TheSaunaOfAChoiceOpensAndItsNextScreenFollowsWhenItClo
   std::vector<State> seen;
   auto token = AdventureManager::StateChanged.Add([&](State s) { seen.push_back(s); });
   Press("Wade across");
+  EXPECT_EQ(overlay->AdventureState(), State::Healing) << "the sauna comes before the next screen";
+  ASSERT_NE(HealingScreen::Instance(), nullptr);
+  EXPECT_TRUE(HealingScreen::Instance()->isActive);
+  HealingScreen::Instance()->Close();
+  RunFrames(10);
   AdventureManager::StateChanged.Remove(token);
   EXPECT_NE(std::find(seen.begin(), seen.end(), State::Healing), seen.end());
-  ASSERT_TRUE(overlay->currentScreen) << "the stand-in sauna closes at once";
+  ASSERT_TRUE(overlay->currentScreen) << "closing the sauna goes on to the next screen";
   EXPECT_EQ(overlay->currentScreen->id, 2);
   EXPECT_FALSE(overlay->visitedSauna);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "career/AdventureFactory.h"
 #include "career/AdventureList.h"
 #include "career/CustomizationSpot.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/QualitySettings.h"
+#include "platform/engine/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraFollowCharacter.h"
@@ -245,6 +248,20 @@ TEST_F(RegionSceneTest, TapsWalkOnlyToAdventureSourcesAndALongHoldRuns) {
 // ---- the start's one screen ----------------------------------------------------------------
 
 TEST_F(RegionSceneTest, ANewCharacterWithoutAnIntroductionScreenStartsInTheRegionWithAnError) {
+  // Stories read from a folder that holds none: the introduction has no screen.
+  const std::filesystem::path shipped = platform::Resources::Root();
+  const std::filesystem::path noStories =
+      std::filesystem::path(KELVARD_TEST_BINARY_DIR) / "test-home" / "no-stories";
+  std::filesystem::create_directories(noStories);
+  platform::Resources::SetRoot(noStories);
+  AdventureFactory::Reset();
+  struct RestoreRoot {
+    std::filesystem::path root;
+    ~RestoreRoot() {
+      platform::Resources::SetRoot(root);
+      AdventureFactory::Reset();
+    }
+  } restore{shipped};
   Career().choices.clear();
   Career().experience = 0;
   Character().level = 1;

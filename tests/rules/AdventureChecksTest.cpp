@@ -28,6 +28,10 @@ class AdventureChecksTest : public RulesTest {
     fs::copy(ShippedDataRoot(), dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::remove_all(dir_.path() / "Adventures");
     fs::copy(Stories(), dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The stories fight the shipped templates; the fixture's one template stands for them elsewhere.
+    fs::copy_file(ShippedDataRoot() / "Adventures" / "Characters" / "GenericCharacters.json",
+                  dir_.path() / "Adventures" / "Characters" / "GenericCharacters.json",
+                  fs::copy_options::overwrite_existing);
   }
 
   std::pair<int, std::string> Validate() const {

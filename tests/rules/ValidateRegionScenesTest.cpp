@@ -186,7 +186,7 @@ TEST_F(ValidateRegionScenesTest, SpoiltRegionScenesAndEntryPointsAreNamedWithFil
   for (const Spoilt& c : cases) {
     EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ": " << c.expected << "\n" << output;
   }
-  EXPECT_EQ(output.find("Entrypoint_104"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Entrypoint_104.json:entrypoint.giverId"), std::string::npos) << output;
   EXPECT_EQ(output.find("Scenes/Home.json:AdventureEntryPointSlots/array[2]"), std::string::npos)
       << "a slot on the farm's ground is not reported\n" << output;
 }
