@@ -7,6 +7,7 @@
 
 #include "career/AdventureFactory.h"
 #include "career/AdventureList.h"
+#include "career/AdventureManager.h"
 #include "career/CustomizationSpot.h"
 #include "career/DirectionIndicator.h"
 #include "career/HealingScreen.h"
@@ -607,6 +608,16 @@ TEST_F(RegionSceneTest, TravelStoresTheAvatarsOffsetUnderTheRegionLeftOnlyFromAR
   EXPECT_EQ(Career().GetRegionPosition(RegionId::RuinedVillage), platform::Vector3{});
 }
 
+TEST_F(RegionSceneTest, AnAdventureOpenedInARegionRemembersWhereTheAvatarStood) {
+  Career().SetRegion(RegionId::Thickwood);
+  StartRegion(12);
+  ASSERT_TRUE(Avatar());
+  AdventureManager& flow = AdventureManager::EnsureInstance();
+  Avatar()->transform().SetPosition(spawn_->transform().position() + platform::Vector3{-2, 0, 4});
+  flow.StartAdventure(45, AdventureFactory::GetScreen(100, 45));
+  EXPECT_EQ(Career().GetRegionPosition(RegionId::Thickwood), (platform::Vector3{-2, 0, 4}));
+}
+
 TEST_F(RegionSceneTest, TravelButtonsAndPortalsShowWhereThereIsSomethingToDo) {
   struct Case {
     RegionId destination;
@@ -628,6 +639,29 @@ TEST_F(RegionSceneTest, TravelButtonsAndPortalsShowWhereThereIsSomethingToDo) {
         << ToString(c.destination) << " from " << ToString(c.current);
     EXPECT_EQ(RegionEntry::Stays(c.destination, c.count), c.portal) << ToString(c.destination);
   }
+}
+
+TEST_F(RegionSceneTest, ANewLifeInTheSameRunTravelsOnlyWhereItsOwnCountsLead) {
+  // A seasoned life has stories waiting in Thickwood.
+  Character().level = 8;
+  AdventureFactory::CreateEntryPoints();
+  ASSERT_GT(AdventureFactory::GetRegionEntrypointCount(RegionId::Thickwood), 0);
+
+  // The next life starts at level 1 with nothing done: its first offer is the introduction alone.
+  Character().level = 1;
+  Career().choices.clear();
+  Career().experience = 0;
+  auto& gui = platform::GameObject::Create("Travel").AddComponent<RegionGUI>();
+  gui.thickwoodButton = &platform::GameObject::Create("TravelThickwood").AddComponent<GenericButton>();
+  auto& portal = platform::GameObject::Create("PortalThickwood");
+  portal.AddComponent<RegionEntry>().region = RegionId::Thickwood;
+  const platform::Ref<platform::GameObject> portalRef(portal);
+  engine_->RunFrames(1);
+  AdventureFactory::CreateEntryPoints();
+  engine_->RunFrames(1);
+  EXPECT_EQ(AdventureFactory::GetRegionEntrypointCount(RegionId::Thickwood), 0) << "the last life's count is gone";
+  EXPECT_FALSE(gui.thickwoodButton->gameObject().activeSelf());
+  EXPECT_FALSE(static_cast<bool>(portalRef)) << "no way to Thickwood for a life that has nothing to do there";
 }
 
 TEST_F(RegionSceneTest, InHomeOnlyTheWayHomeIsHiddenWhenNoRegionOffersAnything) {
