@@ -6,7 +6,14 @@
 #include "career/FlowTestSupport.h"
 #include "career/Funeral.h"
 #include "career/GraveyardView.h"
+#include "combat/Shield.h"
+#include "combat/Weapon.h"
 #include "core/Graveyard.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/gui/CanvasGroup.h"
+#include "platform/gui/Text.h"
+#include "platform/gui/UiQuery.h"
 #include "rules/Aging.h"
 #include "rules/Glory.h"
 #include "rules/Perk.h"
@@ -311,6 +318,89 @@ TEST_F(FuneralTest, TheFuneralGraveyardPageListsEveryReadableLifeByGlory) {
   funeral_->FillGraveyard();
   EXPECT_EQ(funeral_->graveyardNames, "Bjorn\nAsa\nCnut\n");
   EXPECT_EQ(funeral_->graveyardGlories, "900 Glory\n300 Glory\n300 Glory\n");
+}
+
+// ---- the scene -------------------------------------------------------------------------------------------------
+
+class FuneralSceneTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    namespace fs = std::filesystem;
+    FillCareerDataRoot(root_.path());
+    for (const char* folder : {"Models", "CharacterModels", "Animations", "Materials"}) {
+      const fs::path from = ShippedDataRoot() / folder;
+      if (fs::exists(from)) fs::copy(from, root_.path() / folder, fs::copy_options::recursive);
+    }
+    fs::copy_file(ShippedDataRoot() / "Scenes" / "Funeral-1.json", root_.path() / "Scenes" / "Funeral-1.json");
+    WriteScene(root_.path(), "MainMenu", 2);
+    Engine(root_.path());
+    Perk::LoadPerks();
+    m_ = MakeManagers();
+    Player::Load();
+    FinishSplash();
+    engine_->RunFrames(1);
+    m_.controller->characterData->name = "Sigrid";
+    m_.controller->characterData->gender = Gender::Female;
+    m_.controller->careerData->title.title = "the Unyielding";
+    m_.controller->careerData->glory = 730;
+    m_.controller->careerData->victories = 4;
+    platform::SceneManager::LoadScene(Funeral::GetFuneralScene());
+    engine_->RunFrames(3);
+    funeral_ = platform::GameObject::FindObjectsOfType<Funeral>().front();
+  }
+  TempDir root_;
+  Managers m_;
+  Funeral* funeral_ = nullptr;
+};
+
+TEST_F(FuneralSceneTest, TheObituaryShowsAndTheButtonsComeWithATapOnTheBackground) {
+  ASSERT_NE(funeral_, nullptr);
+  EXPECT_EQ(funeral_->titleLabel->text, "Sigrid the Unyielding");
+  EXPECT_EQ(funeral_->gloryLabel->text, "730 Glory, 4 Victories");
+  EXPECT_NE(funeral_->deathScreenLabel->text.find("has joined the company of her ancestors."), std::string::npos);
+  EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Character);
+  EXPECT_EQ(Player::GetPlayerData()->playerState, PlayerData::State::Funeral);
+  ASSERT_TRUE(funeral_->warrior) << "the dead lie on the pyre";
+  EXPECT_FALSE(funeral_->warrior->IsAlive());
+  EXPECT_EQ(funeral_->warrior->transform().parent(), &funeral_->warriorPos->transform());
+  ASSERT_TRUE(funeral_->warrior->weapon && funeral_->warrior->shield);
+  EXPECT_EQ(funeral_->warrior->weapon->transform().parent(), &funeral_->weaponPos->transform());
+  EXPECT_EQ(funeral_->warrior->shield->transform().parent(), &funeral_->shieldPos->transform());
+
+  // The buttons start hidden: nothing but the background answers.
+  EXPECT_FALSE(platform::ui::PressButton("Statistics"));
+  ASSERT_TRUE(platform::ui::PressButton("Tap for more"));
+  engine_->RunFrames(30);
+  EXPECT_TRUE(funeral_->buttonsCanvasGroup->interactable);
+  EXPECT_FLOAT_EQ(funeral_->buttonsCanvasGroup->alpha, 1.0f);
+
+  ASSERT_TRUE(platform::ui::PressButton("Statistics"));
+  engine_->RunFrames(60);
+  EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Stats);
+  EXPECT_EQ(funeral_->statsScreenLabel->text, Funeral::CreateStatsTitles());
+  EXPECT_EQ(platform::Camera::main()->backgroundColor, (platform::Color{0, 0, 0, 1}));
+  EXPECT_FALSE(platform::ui::PressButton("New Game")) << "only the obituary page offers a new game";
+  ASSERT_TRUE(platform::ui::PressButton("Back"));
+  engine_->RunFrames(2);
+  EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Character);
+
+  // A second tap on the background hides them again at once.
+  ASSERT_TRUE(platform::ui::PressButton("Tap for more"));
+  EXPECT_FALSE(funeral_->buttonsCanvasGroup->interactable);
+  EXPECT_FALSE(platform::ui::PressButton("Graveyard"));
+}
+
+TEST_F(FuneralSceneTest, NewGameLeavesForTheTitleAndTheLifeStaysOver) {
+  ASSERT_NE(funeral_, nullptr);
+  ASSERT_TRUE(platform::ui::PressButton("Tap for more"));
+  engine_->RunFrames(30);
+  ASSERT_TRUE(platform::ui::PressButton("New Game"));
+  EXPECT_EQ(Player::GetPlayerData()->playerState, PlayerData::State::GameOver);
+  EXPECT_TRUE(LoadingScreen::loading);
+  EXPECT_FALSE(funeral_->enabled());
+  engine_->RunFrames(12);
+  EXPECT_EQ(platform::SceneManager::GetActiveScene().name, "MainMenu");
 }
 
 }  // namespace
