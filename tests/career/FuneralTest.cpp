@@ -345,6 +345,7 @@ class FuneralSceneTest : public CoreTest {
     m_.controller->careerData->title.title = "the Unyielding";
     m_.controller->careerData->glory = 730;
     m_.controller->careerData->victories = 4;
+    m_.player->Die(730);
     platform::SceneManager::LoadScene(Funeral::GetFuneralScene());
     engine_->RunFrames(3);
     funeral_ = platform::GameObject::FindObjectsOfType<Funeral>().front();
@@ -360,6 +361,8 @@ TEST_F(FuneralSceneTest, TheObituaryShowsAndTheButtonsComeWithATapOnTheBackgroun
   EXPECT_EQ(funeral_->gloryLabel->text, "730 Glory, 4 Victories");
   EXPECT_NE(funeral_->deathScreenLabel->text.find("has joined the company of her ancestors."), std::string::npos);
   EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Character);
+  EXPECT_EQ(funeral_->graveyardNamesLabel->text, "Sigrid the Unyielding\n") << "she rests among the dead";
+  EXPECT_EQ(funeral_->graveyardGloriesLabel->text, "730 Glory\n");
   EXPECT_EQ(Player::GetPlayerData()->playerState, PlayerData::State::Funeral);
   ASSERT_TRUE(funeral_->warrior) << "the dead lie on the pyre";
   EXPECT_FALSE(funeral_->warrior->IsAlive());
@@ -384,6 +387,14 @@ TEST_F(FuneralSceneTest, TheObituaryShowsAndTheButtonsComeWithATapOnTheBackgroun
   ASSERT_TRUE(platform::ui::PressButton("Back"));
   engine_->RunFrames(2);
   EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Character);
+  ASSERT_TRUE(platform::ui::PressButton("Graveyard"));
+  engine_->RunFrames(60);
+  EXPECT_EQ(funeral_->menuState, Funeral::MenuState::Graveyard);
+  EXPECT_TRUE(funeral_->graveyardScreenCanvasGroup->gameObject().activeSelf());
+  EXPECT_FALSE(funeral_->deathScreenCanvasGroup->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(funeral_->graveyardScreenCanvasGroup->alpha, 1.0f);
+  ASSERT_TRUE(platform::ui::PressButton("Back"));
+  engine_->RunFrames(2);
 
   // A second tap on the background hides them again at once.
   ASSERT_TRUE(platform::ui::PressButton("Tap for more"));
