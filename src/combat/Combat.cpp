@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "career/AdventureManager.h"
+#include "career/Funeral.h"
 #include "career/GenericOpponent.h"
 #include "career/Region.h"
 #include "combat/AIWarrior.h"
@@ -685,7 +686,7 @@ void Combat::ContinueAfterCombat() {
   Game::Instance()->SetState(Gamestate::Uninteractive);
   const auto character = Player::GetCharacterData();
   if (!character || !character->isAlive) {
-    platform::SceneManager::LoadScene("Funeral-1");
+    platform::SceneManager::LoadScene(Funeral::GetFuneralScene());
   } else {
     platform::SceneManager::LoadScene(std::string(ToString(Region::current)));
   }

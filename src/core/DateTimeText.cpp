@@ -155,6 +155,13 @@ UtcTime UtcNow() { return floor<seconds>(system_clock::now()); }
 std::string ToGeneralText(LocalTime time) { return Format(ToCivil(time.time_since_epoch())); }
 std::string ToGeneralText(UtcTime time) { return Format(ToCivil(time.time_since_epoch())); }
 
+std::string ToShortDateText(LocalTime time) {
+  const Civil c = ToCivil(time.time_since_epoch());
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%d/%d/%04d", c.month, c.day, c.year);
+  return buffer;
+}
+
 std::optional<LocalTime> ParseLocal(std::string_view text) {
   const auto civil = ParseCivil(text);
   if (!civil) return std::nullopt;

@@ -18,6 +18,9 @@ UtcTime UtcNow();
 std::string ToGeneralText(LocalTime time);
 std::string ToGeneralText(UtcTime time);
 
+// The short date a player reads, in the game's English: "9/20/2016".
+std::string ToShortDateText(LocalTime time);
+
 // Reads the general form back, leniently: surrounding blanks, a "T" between
 // date and time, fractions of a second and a trailing "Z" are accepted, as are
 // a date without a time and the older "9/20/2016 2:03:59 PM" form. nullopt for
