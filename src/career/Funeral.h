@@ -18,7 +18,7 @@ class Text;
 
 namespace kelvard {
 
-class AdventureChoice;
+struct AdventureChoice;
 class CareerData;
 class CharacterData;
 class CombatStats;
