@@ -6,6 +6,7 @@
 
 #include "AdventureTestSupport.h"
 #include "career/AdventureAsset.h"
+#include "career/GenericCharactersAsset.h"
 #include "platform/engine/Random.h"
 #include "rules/Experience.h"
 
@@ -233,6 +234,7 @@ TEST_F(AdventureWalkTest, TheShippedContentToo) {
   fs::copy(shipped, dataRoot() / "Adventures", fs::copy_options::recursive);
   WithoutMarkers();
   AdventureFactory::Reset();
+  GenericCharactersAsset::Reset();  // the fixture's templates were read first
   Walk();
 }
 
