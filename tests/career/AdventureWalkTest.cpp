@@ -7,8 +7,10 @@
 #include "AdventureTestSupport.h"
 #include "career/AdventureAsset.h"
 #include "career/GenericCharactersAsset.h"
+#include "career/LevelupScreen.h"
 #include "platform/engine/Random.h"
 #include "rules/Experience.h"
+#include "rules/Glory.h"
 
 namespace kelvard::test {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 30;
+constexpr int kAdventuresPerLife = 60;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -82,8 +84,7 @@ class AdventureWalk {
       const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
       Play(chosen, *character, *career);
       character->AutoSelectEquipment();  // the player wears what the adventures gave
-      while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
-      RememberTiers(*character);
+      while (Experience::CanLevelUp(*career, *character)) LevelUp(*character, *career);
       // Now and then the life travels to a region that has something for it.
       if (random_.Range(0, 3) == 0) {
         std::vector<RegionId> open;
@@ -120,6 +121,25 @@ class AdventureWalk {
       const std::string memory = "TIER_" + std::to_string(tier);
       if (!Player::HasMemory(memory)) controller_.AddMemory(memory);
     }
+  }
+
+  // The level-up page: one perk of the new level's offer, the one taken least so far.
+  void LevelUp(CharacterData& character, CareerData& career) {
+    LevelupScreen page;
+    page.Init();
+    career.experience -= Experience::GetExpForNextLevel(character.level, career.version);
+    ++character.level;
+    RememberTiers(character);
+    if (!page.available || page.available->empty()) return;
+    int fewest = INT32_MAX;
+    for (const Perk& perk : *page.available) fewest = std::min(fewest, perkTries_[perk.id]);
+    std::vector<std::string> least;
+    for (const Perk& perk : *page.available) {
+      if (perkTries_[perk.id] == fewest) least.push_back(perk.id);
+    }
+    const std::string& taken = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
+    ++perkTries_[taken];
+    character.AddPerk(taken);
   }
 
   void Fault(const std::string& what) {
@@ -168,6 +188,10 @@ class AdventureWalk {
           return;
         }
         ++player_.totalStats->victories;
+        // A won fight's glory, as the arena counts it for this opponent.
+        const auto opponent = AdventureFactory::GetCharacter(choice.characterId);
+        const float factor = std::max(choice.gloryCombat, 0.25f);
+        controller_.AddGlory(static_cast<int>(factor * static_cast<float>(Glory::GetCombatGlory(character, *opponent, 1.0f, true))));
       }
       choice.ApplyPartTwo();
       if (!character.isAlive || choice.nextScreenId <= 0) return;
@@ -179,6 +203,7 @@ class AdventureWalk {
   PlayerController& controller_;
   Player& player_;
   std::map<int, int> entryPointTries_, choiceTries_;
+  std::map<std::string, int> perkTries_;
   platform::Random random_{20261228};
 };
 
