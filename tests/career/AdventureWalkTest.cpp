@@ -85,14 +85,8 @@ class AdventureWalk {
       Play(chosen, *character, *career);
       character->AutoSelectEquipment();  // the player wears what the adventures gave
       while (Experience::CanLevelUp(*career, *character)) LevelUp(*character, *career);
-      // Now and then the life travels to a region that has something for it.
-      if (random_.Range(0, 3) == 0) {
-        std::vector<RegionId> open;
-        for (const RegionStart& r : kRegions) {
-          if (AdventureFactory::GetRegionEntrypointCount(r.region) > 0) open.push_back(r.region);
-        }
-        if (!open.empty()) Region::current = open[static_cast<size_t>(random_.Range(0, static_cast<int>(open.size())))];
-      }
+      // Now and then the life travels, to where the stories least told wait.
+      if (random_.Range(0, 3) == 0) Travel();
     }
   }
 
@@ -113,6 +107,26 @@ class AdventureWalk {
     const T picked = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
     ++tries[id(picked)];
     return picked;
+  }
+
+  // To the open region whose offer holds the story tried least (the nearest
+  // such region on a tie with where the life stands).
+  void Travel() {
+    const RegionId here = Region::current;
+    RegionId best = here;
+    int bestTries = INT32_MAX;
+    for (const RegionStart& r : kRegions) {
+      if (AdventureFactory::GetRegionEntrypointCount(r.region) <= 0) continue;
+      Region::current = r.region;
+      AdventureFactory::CreateEntryPoints();
+      int fewest = INT32_MAX;
+      for (const AdventureEntryPoint& e : AdventureFactory::availableAdventures) fewest = std::min(fewest, entryPointTries_[e.id]);
+      if (fewest < bestTries || (fewest == bestTries && r.region == here)) {
+        best = r.region;
+        bestTries = fewest;
+      }
+    }
+    Region::current = best;
   }
 
   // What a level-up leaves in the career: a memory of each tier reached.
