@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 60;
+constexpr int kAdventuresPerLife = 80;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -83,7 +83,14 @@ class AdventureWalk {
       }
       const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
       Play(chosen, *character, *career);
-      character->AutoSelectEquipment();  // the player wears what the adventures gave
+      // The player wears what the adventures gave: the best of it, or now and then the newest piece.
+      character->AutoSelectEquipment();
+      if (!character->equipment.empty() && random_.Range(0, 2) == 0) {
+        const std::string newest = character->equipment.back();
+        character->Unequip(Equipment::GetSlot(newest));
+        character->selectedEquipment.push_back(newest);
+        character->SetEquipmentPerks();
+      }
       while (Experience::CanLevelUp(*career, *character)) LevelUp(*character, *career);
       // Now and then the life travels, to where the stories least told wait.
       if (random_.Range(0, 3) == 0) Travel();
@@ -196,8 +203,8 @@ class AdventureWalk {
           return Fault("choice " + std::to_string(choice.id) + " fights opponent " + std::to_string(choice.characterId) +
                        ", who cannot be found");
         }
-        // One fight in six is lost: lives long enough to see the later stories.
-        if (random_.Range(0, 6) == 0) {
+        // One fight in ten is lost: lives long enough to see the later stories.
+        if (random_.Range(0, 10) == 0) {
           character.isAlive = false;
           return;
         }
