@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 80;
+constexpr int kAdventuresPerLife = 120;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -81,7 +82,7 @@ class AdventureWalk {
               std::string(ToString(start.region)) + " is offered nothing");
         return;
       }
-      const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
+      const AdventureEntryPoint chosen = Pick(offer);
       Play(chosen, *character, *career);
       // The player wears what the adventures gave: the best of it, or now and then the newest piece.
       character->AutoSelectEquipment();
@@ -114,6 +115,83 @@ class AdventureWalk {
     const T picked = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
     ++tries[id(picked)];
     return picked;
+  }
+
+  // A player goes where something new is open to them: the offered story with the most
+  // buttons this life may press and no life pressed yet, else the one tried least.
+  AdventureEntryPoint Pick(const std::vector<AdventureEntryPoint>& offer) {
+    std::vector<AdventureEntryPoint> promising;
+    int most = 0;
+    for (const AdventureEntryPoint& e : offer) {
+      const int fresh = UntriedButOpen(e.id);
+      if (fresh > most) promising.clear();
+      if (fresh >= most && fresh > 0) promising.push_back(e);
+      most = std::max(most, fresh);
+    }
+    return LeastTried(promising.empty() ? offer : promising, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
+  }
+
+  bool Untried(const AdventureChoice& c) const {
+    const auto tried = choiceTries_.find(c.id);
+    return tried == choiceTries_.end() || tried->second == 0;
+  }
+
+  // Like a curious player: a button never pressed, else one whose next page holds such a
+  // button this life may press, else any.
+  std::vector<const AdventureChoice*> Promising(const std::vector<const AdventureChoice*>& takeable, int entryPointId) {
+    std::vector<const AdventureChoice*> fresh, leading;
+    for (const AdventureChoice* c : takeable) {
+      if (Untried(*c)) fresh.push_back(c);
+      if (c->nextScreenId <= 0 || c->isFight()) continue;
+      const auto next = AdventureFactory::GetScreen(c->nextScreenId, entryPointId);
+      if (!next) continue;
+      if (std::any_of(next->choices.begin(), next->choices.end(),
+                      [this](const AdventureChoice& n) { return Untried(n) && n.RequirementsMet() && n.CanAfford(); })) {
+        leading.push_back(c);
+      }
+    }
+    if (!fresh.empty()) return fresh;
+    if (!leading.empty()) return leading;
+    // Then a thread other stories ask for, not yet followed in this life.
+    std::vector<const AdventureChoice*> thread;
+    const auto career = Player::GetCareerData();
+    for (const AdventureChoice* c : takeable) {
+      if (AskedFor().contains(c->id) && career &&
+          std::find(career->choices.begin(), career->choices.end(), c->id) == career->choices.end()) {
+        thread.push_back(c);
+      }
+    }
+    return thread.empty() ? takeable : thread;
+  }
+
+  // The choices that an entry point or another choice requires.
+  const std::set<int>& AskedFor() {
+    if (!askedFor_) {
+      askedFor_.emplace();
+      for (const auto& [id, entryPoint] : AdventureFactory::entryPoints()) {
+        if (entryPoint.requirementChoice > 0) askedFor_->insert(entryPoint.requirementChoice);
+        const auto adventure = platform::Resources::LoadAsset<AdventureAsset>(AdventureFactory::GetAdventureResourcePath(id));
+        if (!adventure) continue;
+        for (const AdventureScreen& screen : adventure->screens) {
+          for (const AdventureChoice& c : screen.choices) {
+            if (c.requirementChoice > 0) askedFor_->insert(c.requirementChoice);
+          }
+        }
+      }
+    }
+    return *askedFor_;
+  }
+
+  int UntriedButOpen(int entryPointId) {
+    const auto adventure = platform::Resources::LoadAsset<AdventureAsset>(AdventureFactory::GetAdventureResourcePath(entryPointId));
+    if (!adventure) return 0;
+    int count = 0;
+    for (const AdventureScreen& screen : adventure->screens) {
+      for (const AdventureChoice& c : screen.choices) {
+        count += Untried(c) && c.RequirementsMet() && c.CanAfford();
+      }
+    }
+    return count;
   }
 
   // To the open region whose offer holds the story tried least (the nearest
@@ -195,7 +273,8 @@ class AdventureWalk {
       }
       // The tournament has its own way out.
       if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
-      const AdventureChoice choice = *LeastTried(takeable, choiceTries_, [](const AdventureChoice* c) { return c->id; });
+      const AdventureChoice choice = *LeastTried(Promising(takeable, entryPoint.id), choiceTries_,
+                                                 [](const AdventureChoice* c) { return c->id; });
       choices.insert(choice.id);
       choice.ApplyPartOne();
       if (choice.isFight()) {
@@ -225,6 +304,7 @@ class AdventureWalk {
   Player& player_;
   std::map<int, int> entryPointTries_, choiceTries_;
   std::map<std::string, int> perkTries_;
+  std::optional<std::set<int>> askedFor_;
   platform::Random random_{20261228};
 };
 
