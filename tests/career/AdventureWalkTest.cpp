@@ -79,7 +79,7 @@ class AdventureWalk {
       const auto offer = AdventureFactory::availableAdventures;
       if (offer.empty()) {
         Fault("a living level " + std::to_string(character->level) + " character in " +
-              std::string(ToString(start.region)) + " is offered nothing");
+              std::string(ToString(Region::current)) + " is offered nothing");
         return;
       }
       const AdventureEntryPoint chosen = Pick(offer);
