@@ -57,7 +57,7 @@ class AdventureWalk {
     if (!trades.empty()) character->AddPerk(trades[static_cast<size_t>(life) % trades.size()]);
     const auto buildings = Perk::GetAvailableBuildingPerkList();
     for (int b = 0; b < 2 && !buildings.empty(); ++b) {
-      character->AddHomeUpgrade(*buildings[static_cast<size_t>(random_.Range(0, static_cast<int>(buildings.size())))]);
+      character->AddHomeUpgrade(*buildings[static_cast<size_t>(2 * life + b) % buildings.size()]);  // each in turn
     }
     // Half of Home's lives start on a new character's first day; the others, and every life
     // elsewhere, at any level from the region's opening to the last, as older lives arrive.
