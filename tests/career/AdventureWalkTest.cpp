@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "AdventureTestSupport.h"
 #include "career/AdventureAsset.h"
+#include "career/GenericCharactersAsset.h"
+#include "career/LevelupScreen.h"
 #include "platform/engine/Random.h"
 #include "rules/Experience.h"
+#include "rules/Glory.h"
 
 namespace kelvard::test {
 namespace {
@@ -15,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLivesPerRegion = 50;
-constexpr int kAdventuresPerLife = 30;
+constexpr int kAdventuresPerLife = 120;
 constexpr int kStepsPerAdventure = 25;
 constexpr int kTournamentScreen = 122;
 
@@ -53,7 +57,7 @@ class AdventureWalk {
     if (!trades.empty()) character->AddPerk(trades[static_cast<size_t>(life) % trades.size()]);
     const auto buildings = Perk::GetAvailableBuildingPerkList();
     for (int b = 0; b < 2 && !buildings.empty(); ++b) {
-      character->AddHomeUpgrade(*buildings[static_cast<size_t>(random_.Range(0, static_cast<int>(buildings.size())))]);
+      character->AddHomeUpgrade(*buildings[static_cast<size_t>(2 * life + b) % buildings.size()]);  // each in turn
     }
     // Half of Home's lives start on a new character's first day; the others, and every life
     // elsewhere, at any level from the region's opening to the last, as older lives arrive.
@@ -75,22 +79,22 @@ class AdventureWalk {
       const auto offer = AdventureFactory::availableAdventures;
       if (offer.empty()) {
         Fault("a living level " + std::to_string(character->level) + " character in " +
-              std::string(ToString(start.region)) + " is offered nothing");
+              std::string(ToString(Region::current)) + " is offered nothing");
         return;
       }
-      const AdventureEntryPoint chosen = LeastTried(offer, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
+      const AdventureEntryPoint chosen = Pick(offer);
       Play(chosen, *character, *career);
-      character->AutoSelectEquipment();  // the player wears what the adventures gave
-      while (character->level < Experience::kMaxLevel && Experience::CanLevelUp(*career, *character)) ++character->level;
-      RememberTiers(*character);
-      // Now and then the life travels to a region that has something for it.
-      if (random_.Range(0, 3) == 0) {
-        std::vector<RegionId> open;
-        for (const RegionStart& r : kRegions) {
-          if (AdventureFactory::GetRegionEntrypointCount(r.region) > 0) open.push_back(r.region);
-        }
-        if (!open.empty()) Region::current = open[static_cast<size_t>(random_.Range(0, static_cast<int>(open.size())))];
+      // The player wears what the adventures gave: the best of it, or now and then the newest piece.
+      character->AutoSelectEquipment();
+      if (!character->equipment.empty() && random_.Range(0, 2) == 0) {
+        const std::string newest = character->equipment.back();
+        character->Unequip(Equipment::GetSlot(newest));
+        character->selectedEquipment.push_back(newest);
+        character->SetEquipmentPerks();
       }
+      while (Experience::CanLevelUp(*career, *character)) LevelUp(*character, *career);
+      // Now and then the life travels, to where the stories least told wait.
+      if (random_.Range(0, 3) == 0) Travel();
     }
   }
 
@@ -113,12 +117,128 @@ class AdventureWalk {
     return picked;
   }
 
+  // A player goes where something new is open to them: the offered story with the most
+  // buttons this life may press and no life pressed yet, else the one tried least.
+  AdventureEntryPoint Pick(const std::vector<AdventureEntryPoint>& offer) {
+    std::vector<AdventureEntryPoint> promising;
+    int most = 0;
+    for (const AdventureEntryPoint& e : offer) {
+      const int fresh = UntriedButOpen(e.id);
+      if (fresh > most) promising.clear();
+      if (fresh >= most && fresh > 0) promising.push_back(e);
+      most = std::max(most, fresh);
+    }
+    return LeastTried(promising.empty() ? offer : promising, entryPointTries_, [](const AdventureEntryPoint& e) { return e.id; });
+  }
+
+  bool Untried(const AdventureChoice& c) const {
+    const auto tried = choiceTries_.find(c.id);
+    return tried == choiceTries_.end() || tried->second == 0;
+  }
+
+  // Like a curious player: a button never pressed, else one whose next page holds such a
+  // button this life may press, else any.
+  std::vector<const AdventureChoice*> Promising(const std::vector<const AdventureChoice*>& takeable, int entryPointId) {
+    std::vector<const AdventureChoice*> fresh, leading;
+    for (const AdventureChoice* c : takeable) {
+      if (Untried(*c)) fresh.push_back(c);
+      if (c->nextScreenId <= 0 || c->isFight()) continue;
+      const auto next = AdventureFactory::GetScreen(c->nextScreenId, entryPointId);
+      if (!next) continue;
+      if (std::any_of(next->choices.begin(), next->choices.end(),
+                      [this](const AdventureChoice& n) { return Untried(n) && n.RequirementsMet() && n.CanAfford(); })) {
+        leading.push_back(c);
+      }
+    }
+    if (!fresh.empty()) return fresh;
+    if (!leading.empty()) return leading;
+    // Then a thread other stories ask for, not yet followed in this life.
+    std::vector<const AdventureChoice*> thread;
+    const auto career = Player::GetCareerData();
+    for (const AdventureChoice* c : takeable) {
+      if (AskedFor().contains(c->id) && career &&
+          std::find(career->choices.begin(), career->choices.end(), c->id) == career->choices.end()) {
+        thread.push_back(c);
+      }
+    }
+    return thread.empty() ? takeable : thread;
+  }
+
+  // The choices that an entry point or another choice requires.
+  const std::set<int>& AskedFor() {
+    if (!askedFor_) {
+      askedFor_.emplace();
+      for (const auto& [id, entryPoint] : AdventureFactory::entryPoints()) {
+        if (entryPoint.requirementChoice > 0) askedFor_->insert(entryPoint.requirementChoice);
+        const auto adventure = platform::Resources::LoadAsset<AdventureAsset>(AdventureFactory::GetAdventureResourcePath(id));
+        if (!adventure) continue;
+        for (const AdventureScreen& screen : adventure->screens) {
+          for (const AdventureChoice& c : screen.choices) {
+            if (c.requirementChoice > 0) askedFor_->insert(c.requirementChoice);
+          }
+        }
+      }
+    }
+    return *askedFor_;
+  }
+
+  int UntriedButOpen(int entryPointId) {
+    const auto adventure = platform::Resources::LoadAsset<AdventureAsset>(AdventureFactory::GetAdventureResourcePath(entryPointId));
+    if (!adventure) return 0;
+    int count = 0;
+    for (const AdventureScreen& screen : adventure->screens) {
+      for (const AdventureChoice& c : screen.choices) {
+        count += Untried(c) && c.RequirementsMet() && c.CanAfford();
+      }
+    }
+    return count;
+  }
+
+  // To the open region whose offer holds the story tried least (the nearest
+  // such region on a tie with where the life stands).
+  void Travel() {
+    const RegionId here = Region::current;
+    RegionId best = here;
+    int bestTries = INT32_MAX;
+    for (const RegionStart& r : kRegions) {
+      if (AdventureFactory::GetRegionEntrypointCount(r.region) <= 0) continue;
+      Region::current = r.region;
+      AdventureFactory::CreateEntryPoints();
+      int fewest = INT32_MAX;
+      for (const AdventureEntryPoint& e : AdventureFactory::availableAdventures) fewest = std::min(fewest, entryPointTries_[e.id]);
+      if (fewest < bestTries || (fewest == bestTries && r.region == here)) {
+        best = r.region;
+        bestTries = fewest;
+      }
+    }
+    Region::current = best;
+  }
+
   // What a level-up leaves in the career: a memory of each tier reached.
   void RememberTiers(const CharacterData& character) {
     for (int tier = 2; tier <= character.Tier(); ++tier) {
       const std::string memory = "TIER_" + std::to_string(tier);
       if (!Player::HasMemory(memory)) controller_.AddMemory(memory);
     }
+  }
+
+  // The level-up page: one perk of the new level's offer, the one taken least so far.
+  void LevelUp(CharacterData& character, CareerData& career) {
+    LevelupScreen page;
+    page.Init();
+    career.experience -= Experience::GetExpForNextLevel(character.level, career.version);
+    ++character.level;
+    RememberTiers(character);
+    if (!page.available || page.available->empty()) return;
+    int fewest = INT32_MAX;
+    for (const Perk& perk : *page.available) fewest = std::min(fewest, perkTries_[perk.id]);
+    std::vector<std::string> least;
+    for (const Perk& perk : *page.available) {
+      if (perkTries_[perk.id] == fewest) least.push_back(perk.id);
+    }
+    const std::string& taken = least[static_cast<size_t>(random_.Range(0, static_cast<int>(least.size())))];
+    ++perkTries_[taken];
+    character.AddPerk(taken);
   }
 
   void Fault(const std::string& what) {
@@ -153,7 +273,8 @@ class AdventureWalk {
       }
       // The tournament has its own way out.
       if (screen->id == kTournamentScreen && random_.Range(0, 3) == 0) return;
-      const AdventureChoice choice = *LeastTried(takeable, choiceTries_, [](const AdventureChoice* c) { return c->id; });
+      const AdventureChoice choice = *LeastTried(Promising(takeable, entryPoint.id), choiceTries_,
+                                                 [](const AdventureChoice* c) { return c->id; });
       choices.insert(choice.id);
       choice.ApplyPartOne();
       if (choice.isFight()) {
@@ -161,12 +282,16 @@ class AdventureWalk {
           return Fault("choice " + std::to_string(choice.id) + " fights opponent " + std::to_string(choice.characterId) +
                        ", who cannot be found");
         }
-        // One fight in six is lost: lives long enough to see the later stories.
-        if (random_.Range(0, 6) == 0) {
+        // One fight in ten is lost: lives long enough to see the later stories.
+        if (random_.Range(0, 10) == 0) {
           character.isAlive = false;
           return;
         }
         ++player_.totalStats->victories;
+        // A won fight's glory, as the arena counts it for this opponent.
+        const auto opponent = AdventureFactory::GetCharacter(choice.characterId);
+        const float factor = std::max(choice.gloryCombat, 0.25f);
+        controller_.AddGlory(static_cast<int>(factor * static_cast<float>(Glory::GetCombatGlory(character, *opponent, 1.0f, true))));
       }
       choice.ApplyPartTwo();
       if (!character.isAlive || choice.nextScreenId <= 0) return;
@@ -178,6 +303,8 @@ class AdventureWalk {
   PlayerController& controller_;
   Player& player_;
   std::map<int, int> entryPointTries_, choiceTries_;
+  std::map<std::string, int> perkTries_;
+  std::optional<std::set<int>> askedFor_;
   platform::Random random_{20261228};
 };
 
@@ -233,6 +360,7 @@ TEST_F(AdventureWalkTest, TheShippedContentToo) {
   fs::copy(shipped, dataRoot() / "Adventures", fs::copy_options::recursive);
   WithoutMarkers();
   AdventureFactory::Reset();
+  GenericCharactersAsset::Reset();  // the fixture's templates were read first
   Walk();
 }
 
