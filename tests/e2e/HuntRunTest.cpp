@@ -10,6 +10,7 @@
 #include "core/GameSaveState.h"
 #include "core/PlayerData.h"
 #include "e2e/KelvardProcess.h"
+#include "e2e/SavedGameMachine.h"
 #include "platform/os/Config.h"
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
@@ -18,17 +19,10 @@
 namespace kelvard::test {
 namespace {
 
-constexpr const char* kStoreKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-constexpr const char* kVerifyKey = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
-
 // A player's machine with a living character at home.
-class HuntMachine {
+class HuntMachine : public SavedGameMachine {
  public:
   HuntMachine() {
-    config_ = dir_.path() / "config.json";
-    std::ofstream(config_) << R"({"storeKey": ")" << kStoreKey << R"(", "storeVerifyKey": ")" << kVerifyKey << R"("})";
-    std::filesystem::permissions(config_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    data_ = dir_.path() / "data";
     // Made a choice already (no introduction), cannot level up, 80 silver.
     StoreSave(R"({"guid":"","careerData":{"money":80,"experience":10,"choices":[100],"lastRegion":1},)"
               R"("playerData":{"playerState":1},"totalStats":{"gamesStarted":1},)"
@@ -36,38 +30,10 @@ class HuntMachine {
               R"("perks":["clanless","christian","honor_code"],"equipment":["basicsword","basicshield"]}})");
   }
 
-  std::shared_ptr<GameSaveState> StoredSave() {
-    Open();
-    const auto text = platform::EncryptedSettings::GetString("GameStateLocal", "");
-    platform::PlayerSettings::Close();
-    return GameSaveState::FromJson(text);
-  }
-
   ProcessResult Hunt(int seed) const {
-    const auto script = dir_.path() / "input.txt";
-    std::ofstream(script) << "activate HuntingSpot_Fishing\nactivate HuntButton\nwait 300\n";
-    return RunKelvard({"--headless", "--data-dir", data_.string(), "--config", config_.string(), "--frames", "1500",
-                       "--trace", "--seed", std::to_string(seed), "--input", script.string()});
+    const std::string script = WriteScript("activate HuntingSpot_Fishing\nactivate HuntButton\nwait 300\n");
+    return Run(1500, {"--seed", std::to_string(seed), "--input", script});
   }
-
- private:
-  void StoreSave(const std::string& json) {
-    std::filesystem::create_directories(data_);
-    Open();
-    platform::EncryptedSettings::SetString("GameStateLocal", json);
-    platform::PlayerSettings::SetInt("ExitGracefully", 1);
-    platform::PlayerSettings::Save();
-    platform::PlayerSettings::Close();
-  }
-  void Open() {
-    platform::Config::SetCurrent(platform::Config::Load(config_));
-    ASSERT_TRUE(platform::PlayerSettings::Open(data_ / "settings.db"));
-    platform::EncryptedSettings::UseConfigKeys();
-  }
-
-  TempDir dir_;
-  std::filesystem::path config_;
-  std::filesystem::path data_;
 };
 
 }  // namespace

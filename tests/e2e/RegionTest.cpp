@@ -9,6 +9,7 @@
 #include "core/GameSaveState.h"
 #include "core/PlayerData.h"
 #include "e2e/KelvardProcess.h"
+#include "e2e/SavedGameMachine.h"
 #include "platform/os/Config.h"
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
@@ -17,58 +18,6 @@
 namespace kelvard::test {
 namespace {
 
-constexpr const char* kStoreKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-constexpr const char* kVerifyKey = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
-
-class RegionMachine {
- public:
-  RegionMachine() {
-    config_ = dir_.path() / "config.json";
-    std::ofstream(config_) << R"({"storeKey": ")" << kStoreKey << R"(", "storeVerifyKey": ")" << kVerifyKey << R"("})";
-    std::filesystem::permissions(config_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    data_ = dir_.path() / "data";
-  }
-
-  void StoreSave(const std::string& json) {
-    std::filesystem::create_directories(data_);
-    Open();
-    platform::EncryptedSettings::SetString("GameStateLocal", json);
-    platform::PlayerSettings::SetInt("ExitGracefully", 1);
-    platform::PlayerSettings::Save();
-    platform::PlayerSettings::Close();
-  }
-
-  std::shared_ptr<GameSaveState> StoredSave() {
-    Open();
-    const auto text = platform::EncryptedSettings::GetString("GameStateLocal", "");
-    platform::PlayerSettings::Close();
-    return GameSaveState::FromJson(text);
-  }
-
-  ProcessResult Run(int frames, std::vector<std::string> extra = {}) const {
-    std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--config", config_.string(),
-                                  "--frames", std::to_string(frames), "--trace"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunKelvard(args);
-  }
-
-  std::string WriteScript(const std::string& text) const {
-    const auto path = dir_.path() / "input.txt";
-    std::ofstream(path) << text;
-    return path.string();
-  }
-
- private:
-  void Open() {
-    platform::Config::SetCurrent(platform::Config::Load(config_));
-    ASSERT_TRUE(platform::PlayerSettings::Open(data_ / "settings.db"));
-    platform::EncryptedSettings::UseConfigKeys();
-  }
-
-  TempDir dir_;
-  std::filesystem::path config_;
-  std::filesystem::path data_;
-};
 
 // A living character who has made a choice (so no introduction opens) and cannot level up.
 std::string LivingCharacter(int playerState, int lastRegion, int wounds, const std::string& extraPlayer = "") {
@@ -83,7 +32,7 @@ std::string LivingCharacter(int playerState, int lastRegion, int wounds, const s
 
 TEST(RegionRun, ALivingCharacterAtHomeStartsTheRegionOnceAndSavesItStarted) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the traces are read from a debug build";
-  RegionMachine machine;
+  SavedGameMachine machine;
   machine.StoreSave(LivingCharacter(/*Home*/ 1, 1, 0));
   const auto result = machine.Run(400);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -101,7 +50,7 @@ TEST(RegionRun, ALivingCharacterAtHomeStartsTheRegionOnceAndSavesItStarted) {
 
 TEST(RegionRun, AWoundedCharacterArrivesInTheSauna) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the traces are read from a debug build";
-  RegionMachine machine;
+  SavedGameMachine machine;
   machine.StoreSave(LivingCharacter(/*Home*/ 1, 1, 2));
   const auto result = machine.Run(60);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -110,7 +59,7 @@ TEST(RegionRun, AWoundedCharacterArrivesInTheSauna) {
 
 TEST(RegionRun, AnAdventureThatCannotBeRestoredFromAnUnknownRegionFallsBackHome) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the traces are read from a debug build";
-  RegionMachine machine;
+  SavedGameMachine machine;
   machine.StoreSave(LivingCharacter(/*Adventure*/ 2, 9, 0, R"(,"lastAdventureId":12,"lastScreen":987654)"));
   const auto result = machine.Run(400);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -126,7 +75,7 @@ TEST(RegionRun, AnAdventureThatCannotBeRestoredFromAnUnknownRegionFallsBackHome)
 
 TEST(RegionRun, ThePortalHomeFromThickwoodTravelsAndRemembersWhereTheAvatarLeft) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--scene and --input are developer options";
-  RegionMachine machine;
+  SavedGameMachine machine;
   machine.StoreSave(LivingCharacter(/*Home*/ 1, 1, 0));
   const auto result = machine.Run(900, {"--scene", "Thickwood", "--input", machine.WriteScript("activate PortalHome\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
