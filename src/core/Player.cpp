@@ -429,7 +429,13 @@ void Player::GoToTitleScene(const std::string& loadingText) {
 
 void Player::ContinueGame() {
   using platform::PlayerSettings;
-  const int clean = PlayerSettings::GetInt(kExitGracefullyKey, 1);
+  // The marker tells of the previous process: only the start-up's resume reads it. A run that has
+  // resumed keeps it at 0 until it exits, so a later Continue from the title would read a crash.
+  int clean = 1;
+  if (!exitMarkerRead_) {
+    exitMarkerRead_ = true;
+    clean = PlayerSettings::GetInt(kExitGracefullyKey, 1);
+  }
   PlayerSettings::SetInt(kExitGracefullyKey, 0);
 
   const auto playerData = GetPlayerData();

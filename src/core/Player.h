@@ -71,6 +71,7 @@ class Player : public platform::Component {
   // A new run: the next load counts the session again.
   static void ResetRun() {
     sessionCounted_ = false;
+    exitMarkerRead_ = false;
     instance_.Reset();
   }
 
@@ -101,6 +102,8 @@ class Player : public platform::Component {
   static inline platform::Ref<Player> instance_;
   // The run is counted once, at the first load of the process.
   static inline bool sessionCounted_ = false;
+  // The clean-exit marker is read by the first ContinueGame of the process only.
+  static inline bool exitMarkerRead_ = false;
 };
 
 }  // namespace kelvard

@@ -243,6 +243,9 @@ std::optional<Vector2> ScriptedInput::ScreenPointOf(const platform::Collider& co
   const platform::Vector3 centre = collider.bounds().center;
   std::optional<Vector2> fallback;
   for (platform::Camera* camera : CamerasTopFirst()) {
+    // Only a camera that draws the button's layer shows it: a board out of the
+    // menu camera's view cannot be pressed through the scenery camera.
+    if ((camera->cullingMask & (1 << collider.gameObject().layer)) == 0) continue;
     const platform::Vector3 p = camera->WorldToScreenPoint(centre);
     if (!OnScreen(p)) continue;
     const Vector2 point{p.x, p.y};

@@ -55,6 +55,9 @@ class SavedGameMachine {
     return RunKelvard(args);
   }
 
+  const std::filesystem::path& dataDir() const { return data_; }
+  const std::filesystem::path& configFile() const { return config_; }
+
   std::string WriteScript(const std::string& text) const {
     const auto path = dir_.path() / "input.txt";
     std::ofstream(path) << text;

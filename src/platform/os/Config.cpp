@@ -92,6 +92,8 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
       {"privacyPage", ""},
       {"chatInvite", ""},
       {"storePage", ""},
+      // The maker's web site behind the title's link; empty: the link does nothing.
+      {"webSite", ""},
       // Where developer screenshots go; empty: "Screenshots" in the user data folder.
       {"screenshotFolder", ""},
   };
