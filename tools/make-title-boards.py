@@ -65,12 +65,22 @@ def camera_to(target, offset=(0, 0, -10)):
             "fields": {"moveObject": CAMERA, "target": target, "offset": list(offset)}}
 
 
-def board(name, pos, depth, size, heading, children):
+def view(depth):
+    """The menu camera's view of a board face depth units behind the root:
+    (centre height, height, width) on that face, for a 16:9 screen. The camera
+    looks 8 degrees down with a 50 degree field of view."""
+    distance = 10 + depth
+    return -distance * 0.1405, distance * 0.9326, distance * 0.9326 * 16 / 9
+
+
+def board(name, pos, depth, heading, children):
     """A board: its root is the point the camera stands 10 units in front of;
-    its face lies depth units behind that point."""
-    face = [model("Backboard", (0, 0, depth + 0.15), "title_board", scale=(size[0], size[1], 1))]
+    its face lies depth units behind that point and fills most of the view."""
+    cy, h, w = view(depth)
+    face = [model("Backboard", (0, cy, depth + 0.15), "title_board", scale=(w * 0.94 / 4, h * 0.92 / 4, 1))]
     if heading:
-        face.append(text("Heading", (0, size[1] / 2 - 0.55, depth - 0.05), heading, size=0.09, color=GOLD))
+        face.append(text("Heading", (0, cy + h / 2 - 0.06 * (10 + depth), depth - 0.05), heading,
+                         size=0.0075 * (10 + depth), color=GOLD))
     for c in children:
         c = json.loads(json.dumps(c))
         c["position"][2] = c["position"][2] + depth
@@ -133,36 +143,43 @@ def play_board():
 
 
 def new_game_board():
-    return board("NewGameBoard", (0, 18, 2), -2, (2.2, 2.2), "A New Life", [
-        text("Story", (0, 0.9, 0), "The last of your line lies in the mound.\nTake up the sword again: a new warrior\n"
+    return board("NewGameBoard", (0, 18, 2), -2, "A New Life", [
+        text("Story", (0, 0.6, 0), "The last of your line lies in the mound.\nTake up the sword again: a new warrior\n"
              "sets out from the farm by the fjord.", size=0.045, color=DIM),
-        button("CreateButton", (0, -0.6, 0), "Create Warrior", [camera_to(CREATION)], generic=False),
-        back("BackButton", PLAY, (0, -1.5, 0)),
+        button("CreateButton", (0, -1.3, 0), "Create Warrior", [camera_to(CREATION)], generic=False),
+        back("BackButton", PLAY, (0, -2.4, 0)),
     ])
+
+
+DESC = 0.05  # 40 letters of a description make 4 units
+
+
+def lock_notice(name, pos):
+    return {"name": name, "position": list(pos), "layer": "UI", "children": [
+        model("LockPlate", (0, 0, 0.05), "title_plate", scale=(2.2, 0.6, 1)),
+        text("LockText", (0, 0, -0.02), "", size=0.04),
+    ]}
 
 
 def creation_board():
     c = CREATION
-    return board("CreationBoard", (40, 2, 2), 4, (5.8, 4.8), "Create Your Warrior", [
-        text("ClanHeading", (-7.6, 4.0, 0), "Clan", size=0.07, color=GOLD),
-        {"name": "ClanButtonPos", "position": [-7.6, 3.1, -0.1], "layer": "UI"},
-        text("ClanDesc", (-9.6, -0.6, 0), "", size=0.035, anchor="UpperLeft", align="Left"),
-        model("ClanEmblem", (-10.6, 1.6, 0), "clan_emblem", scale=(1, 1, 1)),
-        text("ReligionHeading", (-2.6, 4.0, 0), "Faith", size=0.07, color=GOLD),
-        {"name": "ReligionButtonPos", "position": [-2.6, 4.1, -0.1], "layer": "UI"},
-        text("ReligionDesc", (-4.6, 0.4, 0), "", size=0.035, anchor="UpperLeft", align="Left"),
-        model("ReligionChristian", (-2.6, -4.6, 0), "religion_cross"),
-        model("ReligionPagan", (-2.6, -4.6, 0), "religion_hammer"),
-        text("PersonalityHeading", (2.6, 4.0, 0), "Personality", size=0.07, color=GOLD),
-        {"name": "PersonalityButtonPos", "position": [2.6, 3.1, -0.1], "layer": "UI"},
-        text("PersonalityDesc", (5.0, 3.4, 0), "", size=0.035, anchor="UpperLeft", align="Left"),
-        {"name": "LockedPersonality", "position": [7.0, -1.6, 0], "layer": "UI", "children": [
-            model("LockPlate", (0, 0, 0.05), "title_plate", scale=(1.9, 0.9, 1)),
-            text("LockText", (0, 0, -0.02), "", size=0.035),
-        ]},
-        text("PriceDisplay", (7.0, -3.3, 0), "", size=0.045, color=GOLD),
-        button("ChoosePerkButton", (7.0, -4.6, 0), "Choose Perk", [camera_to(PERKS)], sound=True),
-        back("BackButton", PLAY, (-7.6, -6.4, 0)),
+    return board("CreationBoard", (40, 2, 2), 4, "Create Your Warrior", [
+        text("ClanHeading", (-8.0, 2.9, 0), "Clan", size=0.07, color=GOLD),
+        {"name": "ClanButtonPos", "position": [-8.0, 2.0, -0.1], "layer": "UI"},
+        text("ClanDesc", (-10.0, -1.8, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+        model("ClanEmblem", (-8.0, -5.6, 0), "clan_emblem"),
+        text("ReligionHeading", (-2.6, 2.9, 0), "Faith", size=0.07, color=GOLD),
+        {"name": "ReligionButtonPos", "position": [-2.6, 3.0, -0.1], "layer": "UI"},
+        text("ReligionDesc", (-4.6, -0.8, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+        model("ReligionChristian", (-2.6, -5.6, 0), "religion_cross"),
+        model("ReligionPagan", (-2.6, -5.6, 0), "religion_hammer"),
+        text("PersonalityHeading", (2.6, 2.9, 0), "Personality", size=0.07, color=GOLD),
+        {"name": "PersonalityButtonPos", "position": [2.6, 2.0, -0.1], "layer": "UI"},
+        text("PersonalityDesc", (4.7, 2.3, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+        lock_notice("LockedPersonality", (7.0, -1.9, 0)),
+        text("PriceDisplay", (7.0, -3.5, 0), "", size=0.055, color=GOLD),
+        button("ChoosePerkButton", (7.0, -5.2, 0), "Choose Perk", [camera_to(PERKS)], size=0.06),
+        back("BackButton", PLAY, (-9.4, -7.5, 0)),
     ]), {
         "type": "CharacterCreation", "fields": {
             "perkButtonPrefab": "MainMenu/PerkButton",
@@ -205,16 +222,13 @@ def drag_list(prefix, x, top, rows):
 
 def perk_board():
     p = PERKS
-    return board("FirstPerkBoard", (70, 2, 2), 4, (5.8, 4.8), None, drag_list(p, -6.0, 3.1, 9) + [
-        text("Title", (0, 4.0, 0), "Choose Perk for level 1", size=0.08, color=GOLD),
-        text("Desc", (-3.6, 3.0, 0), "", size=0.04, anchor="UpperLeft", align="Left"),
-        {"name": "LockedPerk", "position": [5.5, -1.8, 0], "layer": "UI", "children": [
-            model("LockPlate", (0, 0, 0.05), "title_plate", scale=(1.9, 0.9, 1)),
-            text("LockText", (0, 0, -0.02), "", size=0.035),
-        ]},
-        text("PriceDisplay", (5.5, -3.4, 0), "", size=0.045, color=GOLD),
-        button("NextButton", (5.5, -4.7, 0), "Next", [camera_to(FINAL)], generic=True, sound=True),
-        back("BackButton", CREATION, (-6.0, -6.4, 0)),
+    return board("FirstPerkBoard", (70, 2, 2), 4, None, drag_list(p, -8.0, 2.4, 10) + [
+        text("Title", (0, 3.7, 0), "Choose Perk for level 1", size=0.09, color=GOLD),
+        text("Desc", (-5.6, 2.4, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+        lock_notice("LockedPerk", (6.5, -1.9, 0)),
+        text("PriceDisplay", (6.5, -3.5, 0), "", size=0.055, color=GOLD),
+        button("NextButton", (6.5, -5.2, 0), "Next", [camera_to(FINAL)], size=0.06),
+        back("BackButton", CREATION, (-9.4, -7.5, 0)),
     ]), {
         "type": "PerkSelectionMenu", "fields": {
             "perkButtonsPos": p + "/PerkButtons", "titleObject": p + "/Title", "descObject": p + "/Desc",
@@ -225,23 +239,23 @@ def perk_board():
 
 def finish_board():
     f = FINAL
-    return board("FinishBoard", (100, 2, 2), 4, (5.8, 4.8), "Your Warrior", drag_list(f, -8.0, 3.1, 9) + [
-        text("Desc", (-5.8, 3.0, 0), "", size=0.035, anchor="UpperLeft", align="Left"),
-        text("Name", (4.2, 3.0, 0), "", size=0.08, color=GOLD),
-        button("SwitchNameButton", (2.9, 1.9, 0), "Change Name", [camera_to(KEYS)], width=2.4),
-        button("RandomNameButton", (5.5, 1.9, 0), "Random Name", width=2.4),
-        button("GenderButton", (4.2, 1.0, 0), "Male", width=2.4),
-        button("LevelMinusButton", (2.7, 0.0, 0), "-", width=0.8, size=0.08),
-        text("Level", (4.2, 0.0, 0), "Level 1", size=0.06),
-        button("LevelAddButton", (5.7, 0.0, 0), "+", width=0.8, size=0.08),
-        {"name": "ReuseRow", "position": [4.2, -1.0, 0], "layer": "UI", "children": [
-            button("ReuseEquipmentButton", (0, 0, 0), "Reuse Equipment", width=2.8, size=0.04),
-            model("Checkmark", (1.8, 0, -0.05), "checkmark"),
+    return board("FinishBoard", (100, 2, 2), 4, "Your Warrior", drag_list(f, -9.0, 2.4, 10) + [
+        text("Desc", (-7.1, 2.4, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+        text("Name", (5.5, 2.5, 0), "", size=0.1, color=GOLD),
+        button("SwitchNameButton", (4.1, 1.4, 0), "Change Name", [camera_to(KEYS)], width=2.6),
+        button("RandomNameButton", (6.9, 1.4, 0), "Random Name", width=2.6),
+        button("GenderButton", (5.5, 0.4, 0), "Male", width=2.6),
+        button("LevelMinusButton", (3.9, -0.6, 0), "-", width=0.8, size=0.1),
+        text("Level", (5.5, -0.6, 0), "Level 1", size=0.07),
+        button("LevelAddButton", (7.1, -0.6, 0), "+", width=0.8, size=0.1),
+        {"name": "ReuseRow", "position": [5.5, -1.6, 0], "layer": "UI", "children": [
+            button("ReuseEquipmentButton", (0, 0, 0), "Reuse Equipment", width=3.0, size=0.045),
+            model("Checkmark", (1.9, 0, -0.05), "checkmark"),
         ]},
-        text("PriceDisplay", (4.2, -2.4, 0), "", size=0.045, color=GOLD),
-        button("StartGameButton", (4.2, -3.8, 0), "Start Game", width=2.8, size=0.06),
+        text("PriceDisplay", (5.5, -3.0, 0), "", size=0.055, color=GOLD),
+        button("StartGameButton", (5.5, -4.6, 0), "Start Game", width=3.2, size=0.07),
         {"name": "StoreCameraButton", "position": [0, 0, 0], "layer": "UI", "components": [camera_to(STORE)]},
-        back("BackButton", PERKS, (-8.0, -6.4, 0)),
+        back("BackButton", PERKS, (-9.4, -7.5, 0)),
     ]), {
         "type": "FinalizeCharacter", "fields": {
             "creationManager": CREATION,
@@ -272,18 +286,18 @@ def name_board():
     for r, row in enumerate(rows):
         for i, letter in enumerate(row):
             x = (i - (len(row) - 1) / 2) * 1.05
-            keys.append(button("Key" + letter, (x, 0.9 - r * 1.0, 0), letter,
+            keys.append(button("Key" + letter, (x, 0.2 - r * 1.0, 0), letter,
                                [{"type": "KeyboardButton", "fields": {"key": letter}}],
                                width=0.9, mdl="key_button", size=0.07, generic=False))
             paths.append(k + "/Key" + letter)
     keys += [
-        button("BackspaceButton", (4.2, -1.1, 0), "Delete", width=1.8, size=0.05),
-        button("OkButton", (1.3, -2.4, 0), "OK", [camera_to(FINAL)], width=2.0, sound=True),
-        button("CancelButton", (-1.3, -2.4, 0), "Cancel", [camera_to(FINAL)], width=2.0),
-        model("NamePlate", (0, 2.3, 0.05), "title_plate", scale=(2.6, 0.7, 1)),
-        text("Name", (0, 2.3, -0.02), "", size=0.08, color=GOLD),
+        button("BackspaceButton", (5.0, -1.8, 0), "Delete", width=1.8, size=0.05),
+        button("OkButton", (1.4, -3.3, 0), "OK", [camera_to(FINAL)], width=2.2),
+        button("CancelButton", (-1.4, -3.3, 0), "Cancel", [camera_to(FINAL)], width=2.2),
+        model("NamePlate", (0, 1.3, 0.05), "title_plate", scale=(2.6, 0.45, 1)),
+        text("Name", (0, 1.3, -0.02), "", size=0.08, color=GOLD),
     ]
-    return board("NameBoard", (100, -18, 2), 0, (2.9, 2.5), "Name Your Warrior", keys), {
+    return board("NameBoard", (100, -18, 2), 0, "Name Your Warrior", keys), {
         "type": "NameChangeMenu", "fields": {
             "creationManager": CREATION, "nameObject": k + "/Name", "keyButtons": paths,
             "cancelButton": k + "/CancelButton", "okButton": k + "/OkButton", "backspace": k + "/BackspaceButton"}}
@@ -291,15 +305,15 @@ def name_board():
 
 def stats_board():
     s = STATS
-    return board("StatisticsBoard", (-40, 2, 2), -2, (2.6, 2.3), "All Your Lives", [
-        text("Titles", (-2.6, 2.0, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
-        text("Values", (2.6, 2.0, 0), "", size=0.045, anchor="UpperRight", align="Right"),
-        text("Spare1", (0, 2.0, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
-        text("Spare2", (0, 2.0, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
-        button("ShowButton", (-2.5, -2.3, 0), "Show Totals", width=2.2),
-        button("ClearButton", (0, -2.3, 0), "Clear", width=1.4),
-        button("ResetAchievementsButton", (2.3, -2.3, 0), "Reset Achievements", width=2.6, size=0.035),
-        back("BackButton", PLAY, (0, -3.1, 0)),
+    return board("StatisticsBoard", (-40, 2, 2), -2, "All Your Lives", [
+        text("Titles", (-2.8, 1.2, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
+        text("Values", (2.8, 1.2, 0), "", size=0.045, anchor="UpperRight", align="Right"),
+        text("Spare1", (0, 1.2, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
+        text("Spare2", (0, 1.2, 0), "", size=0.045, anchor="UpperLeft", align="Left"),
+        button("ShowButton", (-2.6, -2.2, 0), "Show Totals", width=2.2),
+        button("ClearButton", (0, -2.2, 0), "Clear", width=1.4),
+        button("ResetAchievementsButton", (2.5, -2.2, 0), "Reset Achievements", width=2.8, size=0.04),
+        back("BackButton", PLAY, (0, -3.2, 0)),
     ]), {
         "type": "MainMenuStatDisplay", "fields": {
             "columns": [s + "/Titles", s + "/Values", s + "/Spare1", s + "/Spare2"],
@@ -309,17 +323,17 @@ def stats_board():
 
 
 def graveyard_board():
-    return board("GraveyardBoard", (-40, 18, 2), -2, (2.6, 2.3), None, [
-        {"template": "MainMenu/GraveyardBoard", "name": "Graveyard", "position": [0, 0.3, 0],
-         "scale": [1.6, 1.6, 1.6]},
-        back("BackButton", PLAY, (0, -3.1, 0)),
+    return board("GraveyardBoard", (-40, 18, 2), -2, None, [
+        {"template": "MainMenu/GraveyardBoard", "name": "Graveyard", "position": [0, -0.5, 0],
+         "scale": [1.4, 1.4, 1.4]},
+        back("BackButton", PLAY, (0, -3.9, 0)),
     ])
 
 
 def store_board():
-    return board("StoreBoard", (0, -18, 2), -2, (2.4, 2.2), "Trader's Stall", [
-        text("Notice", (0, 0.6, 0), "The trader has not put out his wares yet.", size=0.045, color=DIM),
-        back("BackButton", PLAY, (0, -2.2, 0)),
+    return board("StoreBoard", (0, -18, 2), -2, "Trader's Stall", [
+        text("Notice", (0, 0.3, 0), "The trader has not put out his wares yet.", size=0.045, color=DIM),
+        back("BackButton", PLAY, (0, -2.6, 0)),
     ])
 
 

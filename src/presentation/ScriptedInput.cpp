@@ -195,10 +195,17 @@ bool ScriptedInput::TryPress(const std::string& caption) {
     return true;
   }
   if (const auto point = Find3DButton(caption)) {
+    // A 3D button is tapped once it stands still on the screen: a tap while the
+    // camera still moves would be released over something else, as a player's would.
+    const bool still = lastButtonPoint_ && (*point - *lastButtonPoint_).magnitude() < kStillPixels;
+    lastButtonPoint_ = point;
+    if (!still) return false;
+    lastButtonPoint_.reset();
     platform::InputSteps::Tap(*engine_, *point);
     phase_ = Phase::InputPlaying;
     return true;
   }
+  lastButtonPoint_.reset();
   return false;
 }
 

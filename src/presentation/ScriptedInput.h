@@ -69,8 +69,12 @@ class ScriptedInput {
   bool WalkAvatarTo(platform::GameObject& target);
   void Finish();
 
+  // How far a 3D button may move between two frames and still count as standing still.
+  static constexpr float kStillPixels = 0.5f;
+
   std::vector<Step> steps_;
   size_t next_ = 0;
+  std::optional<platform::Vector2> lastButtonPoint_;
   Phase phase_ = Phase::Ready;
   int waitLeft_ = -1;
   platform::Engine* engine_ = nullptr;

@@ -41,10 +41,12 @@ class TitleTest : public CoreTest {
     Player::Load();
     FinishSplash();
     engine_->RunFrames(1);
-    platform::SceneManager::sceneLoaded.Add([this](const platform::Scene& scene) { loads_.push_back(scene.name); });
+    loaded_ = platform::EventSubscription<const platform::Scene&>(
+        platform::SceneManager::sceneLoaded, [this](const platform::Scene& scene) { loads_.push_back(scene.name); });
     LoadingScreen::loading = false;
   }
   void TearDown() override {
+    loaded_.Reset();
     LoadingScreen::loading = false;
     SoundManager::isSoundsOn = true;
     AmbientMusic::isOn = false;
@@ -98,6 +100,7 @@ class TitleTest : public CoreTest {
   TempDir root_;
   Managers m_;
   std::vector<std::string> loads_;
+  platform::EventSubscription<const platform::Scene&> loaded_;
 };
 
 TEST_F(TitleTest, TheTitleOpensOnCreationOnlyForANewAccountAndShowsContinueOnlyForTheLiving) {
@@ -145,6 +148,7 @@ TEST_F(TitleTest, TheNewGameButtonLeadsToThePlayBoardOnlyWhileSomeoneLives) {
   button.moveObject = &camera;
   button.target = &play;
   button.newGameMenu = &fresh;
+  m_.player->playerData->playerState = PlayerData::State::Home;
   for (const bool alive : {true, false}) {
     SCOPED_TRACE(alive);
     character()->isAlive = alive;
@@ -173,13 +177,15 @@ TEST_F(TitleTest, ContinueTappedTwiceLoadsTheGameOnce) {
   m_.player->playerData->playerState = PlayerData::State::Home;
   auto& object = Object("ContinueButton");
   auto& button = object.AddComponent<StartGameButton>();
+  const platform::Ref<platform::GameObject> tapped(object);
   object.SendMessage(TouchToMouseEvent::kMouseUpAsButton);
   EXPECT_TRUE(LoadingScreen::loading);
   EXPECT_FALSE(button.enabled());
+  // Quick second and third taps, before the load has begun.
   object.SendMessage(TouchToMouseEvent::kMouseUpAsButton);
-  engine_->RunFrames(20);
-  object.SendMessage(TouchToMouseEvent::kMouseUpAsButton);
-  engine_->RunFrames(20);
+  engine_->RunFrames(2);
+  if (tapped) tapped->SendMessage(TouchToMouseEvent::kMouseUpAsButton);
+  engine_->RunFrames(30);
   EXPECT_EQ(loads_, std::vector<std::string>{"Home"});
 }
 

@@ -1,0 +1,117 @@
+// The creation boards as a new player sees them: the real executable on SDL's
+// offscreen driver, read back from the PNG it writes. (The PNG reader's code
+// is built with the other screenshot tests of this program.)
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "e2e/KelvardProcess.h"
+#include "support/TestEngine.h"
+
+namespace kelvard::test {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  int Distance(Rgb o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+
+  static std::optional<Picture> Load(const std::filesystem::path& file) {
+    Picture s;
+    int channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &s.width, &s.height, &channels, 4),
+                                                          stbi_image_free);
+    if (!data) return std::nullopt;
+    s.rgba.assign(data.get(), data.get() + static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    return s;
+  }
+  Rgb Pixel(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of the rectangle (fractions of the picture) within `tolerance` of the colour.
+  int Count(float x0, float y0, float x1, float y1, Rgb colour, int tolerance) const {
+    int count = 0;
+    const auto px = [this](float f) { return static_cast<int>(f * static_cast<float>(width)); };
+    const auto py = [this](float f) { return static_cast<int>(f * static_cast<float>(height)); };
+    for (int y = py(y0); y < py(y1); ++y) {
+      for (int x = px(x0); x < px(x1); ++x) {
+        if (Pixel(x, y).Distance(colour) < tolerance) ++count;
+      }
+    }
+    return count;
+  }
+  int Area(float x0, float y0, float x1, float y1) const {
+    return static_cast<int>((x1 - x0) * static_cast<float>(width)) * static_cast<int>((y1 - y0) * static_cast<float>(height));
+  }
+};
+
+// The boards' face, the gold of their headings and the planks of their buttons, as the title's light shows them.
+constexpr Rgb kBoard{103, 75, 47};
+constexpr Rgb kGold{237, 209, 140};
+constexpr Rgb kPlank{148, 108, 66};
+
+class TitleScreenshot : public ::testing::Test {
+ protected:
+  // A fresh account's title after `frames`, with the steps of `script` pressed first.
+  std::optional<Picture> Shoot(int frames, const std::string& script) {
+    const auto png = dir_.path() / "title.png";
+    std::vector<std::string> args{"--data-dir", (dir_.path() / "data").string(), "--config",
+                                  (dir_.path() / "config.json").string(), "--frames", std::to_string(frames),
+                                  "--screenshot", png.string()};
+    if (!script.empty()) {
+      const auto file = dir_.path() / "input.txt";
+      std::ofstream(file) << script;
+      args.insert(args.end(), {"--input", file.string()});
+    }
+    const auto run = RunKelvard(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KELVARD_UNPACED=1"});
+    if (run.exitCode != 0 && run.err.find("needs a window") != std::string::npos) {
+      noWindow_ = true;
+      return std::nullopt;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return Picture::Load(png);
+  }
+  TempDir dir_;
+  bool noWindow_ = false;
+};
+
+TEST_F(TitleScreenshot, ANewAccountSeesTheCreationBoardWithItsHeadingsAndWayOn) {
+  const auto shot = Shoot(200, "");
+  if (noWindow_) GTEST_SKIP() << "no window here";
+  ASSERT_TRUE(shot);
+  // The board fills the view: its face behind the stacks and texts.
+  EXPECT_GT(shot->Count(0.3f, 0.25f, 0.7f, 0.6f, kBoard, 30), shot->Area(0.3f, 0.25f, 0.7f, 0.6f) / 3);
+  // The stacks' headings in gold along the top.
+  EXPECT_GT(shot->Count(0.05f, 0.05f, 0.95f, 0.18f, kGold, 60), 300);
+  // The "Choose Perk" plank low on the right, and no plank where the descriptions stand.
+  EXPECT_GT(shot->Count(0.72f, 0.69f, 0.86f, 0.78f, kPlank, 40), 800);
+}
+
+TEST_F(TitleScreenshot, TheFinishingPageShowsItsHeadingAndTheStartButton) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--input is a developer option, only in debug builds";
+  const auto shot = Shoot(500, "press Choose Perk\npress Next\n");
+  if (noWindow_) GTEST_SKIP() << "no window here";
+  ASSERT_TRUE(shot);
+  EXPECT_GT(shot->Count(0.3f, 0.0f, 0.7f, 0.12f, kGold, 60), 300);
+  // The start button, wider than the other planks of the page.
+  EXPECT_GT(shot->Count(0.62f, 0.64f, 0.82f, 0.74f, kPlank, 40), 1500);
+}
+
+}  // namespace
+}  // namespace kelvard::test
