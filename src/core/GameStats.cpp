@@ -12,9 +12,11 @@ void GameStats::EndSession() {
   if (!platform::Application::isEditor && sessionStarted_) sessionStarted_ = false;
 }
 
-void GameStats::Log(const std::string& /*eventId*/, const Parameters& /*parameters*/) {}
+void GameStats::Log(const std::string& eventId, const Parameters& parameters) { Logged.Raise(eventId, parameters); }
 void GameStats::Log(const std::string& /*eventId*/, bool /*isTimed*/) {}
-void GameStats::Log(const std::string& /*eventId*/, const Parameters& /*parameters*/, bool /*isTimed*/) {}
+void GameStats::Log(const std::string& eventId, const Parameters& parameters, bool /*isTimed*/) {
+  Logged.Raise(eventId, parameters);
+}
 void GameStats::EndTimedEvent(const std::string& /*eventId*/, const Parameters& /*parameters*/) {}
 
 }  // namespace kelvard

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "platform/engine/Event.h"
+
 namespace kelvard {
 
 // The analytics sink. Callers build their events all the same; this build
@@ -24,6 +26,10 @@ class GameStats {
   static void Log(const std::string& eventId, bool isTimed);
   static void Log(const std::string& eventId, const Parameters& parameters, bool isTimed);
   static void EndTimedEvent(const std::string& eventId, const Parameters& parameters);
+
+  // Every logged event with its parameters, for an analytics service (or a
+  // test) that listens; raised whether or not anything records it.
+  static inline platform::Event<const std::string&, const Parameters&> Logged;
 
  private:
   static inline bool sessionStarted_ = false;
