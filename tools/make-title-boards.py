@@ -437,9 +437,9 @@ def models():
 
 
 MATERIALS = {
-    "perk_normal": {"color": [0.42, 0.31, 0.19, 1]},
+    "perk_normal": {"color": [0.56, 0.41, 0.25, 1]},
     "perk_selected": {"color": [0.93, 0.82, 0.55, 1]},
-    "perk_highlight": {"color": [0.62, 0.47, 0.29, 1]},
+    "perk_highlight": {"color": [0.7, 0.53, 0.33, 1]},
     "emblem_elk": {"color": [0.2, 0.45, 0.28, 1]},
     "emblem_eagle": {"color": [0.25, 0.38, 0.62, 1]},
     "emblem_bear": {"color": [0.55, 0.24, 0.17, 1]},

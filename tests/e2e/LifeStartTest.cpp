@@ -7,6 +7,9 @@
 #include <csignal>
 #include <regex>
 
+#include "career/RegionId.h"
+#include "core/CareerData.h"
+#include "core/CharacterData.h"
 #include "core/GameSaveState.h"
 #include "core/PlayerData.h"
 #include "e2e/KelvardProcess.h"
@@ -17,7 +20,6 @@ namespace kelvard::test {
 namespace {
 
 constexpr const char* kStartScript = "press Choose Perk\npress Next\npress Start Game\n";
-constexpr int kFreshEpicPoints = 200;
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -91,18 +93,30 @@ TEST(LifeStart, TheCreationBoardsStartALifeInHomeAndTheNextRunResumesIt) {
   EXPECT_NE(life->find(" level 1 "), std::string::npos) << *life;
   EXPECT_NE(std::find(life, lines.end(), "scene: Home"), lines.end()) << first.out;
 
+  // The new life opened its introduction at home; the next run goes on with it
+  // there (the story resumed over the region), never by the title.
   const auto second = machine.Run(300);
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const auto scenes = second.LinesWith("scene: ");
-  EXPECT_TRUE(Has(scenes, "scene: Home")) << second.out;
+  EXPECT_TRUE(Has(scenes, "scene: Home") || Has(second.Lines(), "resume: ok")) << second.out;
   EXPECT_FALSE(Has(scenes, "scene: MainMenu")) << second.out;
   EXPECT_TRUE(second.LinesWith("life: ").empty());
+  const auto save = machine.StoredSave();
+  ASSERT_TRUE(save && save->characterData && save->careerData);
+  EXPECT_TRUE(save->characterData->isAlive);
+  EXPECT_NE(life->find("life: begin " + save->characterData->name + " "), std::string::npos) << *life;
+  EXPECT_EQ(save->careerData->lastRegion, RegionId::Home);
 }
 
 TEST(LifeStart, ARunKilledRightAfterTheStartResumesTheNewLifeWithTheEpicPointsPaid) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the traces and the input script are a debug build's";
   SavedGameMachine machine;
-  const auto script = machine.WriteScript(kStartScript);
+  // An account whose best warrior reached level 3 and whose last one is dead: the page proposes level 2 and
+  // its plus raises it to 3, for 20 + 30 epic points.
+  machine.StoreSave(R"({"guid":"","playerData":{"playerState":0,"epicPoints":150},)"
+                    R"("totalStats":{"gamesStarted":1,"deaths":1,"maxLevel":3},)"
+                    R"("characterData":{"id":1,"name":"Ulf","level":3,"isAlive":false,"perks":["clanless","christian"]}})");
+  const auto script = machine.WriteScript("press Choose Perk\npress Next\npress +\npress Start Game\n");
   const std::string out = RunUntilLineThenKill(
       {"--headless", "--data-dir", machine.dataDir().string(), "--config", machine.configFile().string(), "--frames",
        "3000", "--trace", "--input", script},
@@ -110,16 +124,19 @@ TEST(LifeStart, ARunKilledRightAfterTheStartResumesTheNewLifeWithTheEpicPointsPa
   const std::size_t at = out.find("life: begin ");
   ASSERT_NE(at, std::string::npos) << out;
   const std::string lifeLine = out.substr(at, out.find('\n', at) - at);
+  EXPECT_NE(lifeLine.find(" level 3 "), std::string::npos) << lifeLine;
   const int price = PriceOf(lifeLine);
-  ASSERT_GE(price, 0) << lifeLine;
+  ASSERT_GE(price, 50) << lifeLine;
 
   const auto resumed = machine.Run(300);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
   EXPECT_TRUE(Has(resumed.LinesWith("scene: "), "scene: Home")) << resumed.out;
+  EXPECT_TRUE(resumed.LinesWith("life: ").empty());
   const auto save = machine.StoredSave();
   ASSERT_TRUE(save && save->playerData && save->characterData);
-  EXPECT_EQ(save->playerData->epicPoints, kFreshEpicPoints - price);
+  EXPECT_EQ(save->playerData->epicPoints, 150 - price);
   EXPECT_TRUE(save->characterData->isAlive);
+  EXPECT_NE(lifeLine.find("life: begin " + save->characterData->name + " "), std::string::npos) << lifeLine;
 }
 
 }  // namespace
