@@ -207,16 +207,15 @@ def creation_board():
 
 
 def drag_list(prefix, x, top, rows):
-    """The scrolled column: the drag area moves the column, the buttons follow it."""
+    """The list's column and the drag area behind it. The area grows downwards
+    from its top edge to one unit a row when the list is built (its collider is
+    one unit high); the buttons stand on their own column, which the area does
+    not carry (it would place its own column rows x rows / 2 below itself)."""
     return [
-        {"name": "PerkColumn", "position": [x, top, 0], "layer": "UI"},
-        {"name": "PerkButtons", "position": [x, top, -0.1], "layer": "UI", "components": [
-            {"type": "FollowTarget", "fields": {"target": prefix + "/PerkColumn"}}]},
-        {"name": "PerkDrag", "position": [x, top - rows / 2 + 0.5, 0.05], "layer": "UI", "components": [
-            {"type": "BoxCollider", "fields": {"size": [3.0, rows, 0.05]}},
-            {"type": "DragArea", "fields": {
-                "follower": prefix + "/PerkButtons", "objectParent": prefix + "/PerkColumn",
-                "menuCamera": CAMERA, "usePhysics": True}}]},
+        {"name": "PerkButtons", "position": [x, top, -0.1], "layer": "UI"},
+        {"name": "PerkDrag", "position": [x, top, 0.05], "layer": "UI", "components": [
+            {"type": "BoxCollider", "fields": {"size": [3.0, 1.0, 0.05]}},
+            {"type": "DragArea", "fields": {"menuCamera": CAMERA, "usePhysics": True}}]},
     ]
 
 
@@ -239,8 +238,8 @@ def perk_board():
 
 def finish_board():
     f = FINAL
-    return board("FinishBoard", (100, 2, 2), 4, "Your Warrior", drag_list(f, -9.0, 2.4, 10) + [
-        text("Desc", (-7.1, 2.4, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
+    return board("FinishBoard", (100, 2, 2), 4, "Your Warrior", drag_list(f, -8.4, 2.4, 10) + [
+        text("Desc", (-6.5, 2.4, 0), "", size=DESC, anchor="UpperLeft", align="Left"),
         text("Name", (5.5, 2.5, 0), "", size=0.1, color=GOLD),
         button("SwitchNameButton", (4.1, 1.4, 0), "Change Name", [camera_to(KEYS)], width=2.6),
         button("RandomNameButton", (6.9, 1.4, 0), "Random Name", width=2.6),
