@@ -74,6 +74,7 @@ void CharacterMenuDetailsPanel::ApplyFields(const platform::SceneFields& fields)
   fields.Get("smallHeight", smallHeight);
   fields.Get("fullHeight", fullHeight);
   fields.Get("ShowFullInfo", ShowFullInfo);
+  fields.Get("currentHeight", currentHeight);
   if (auto* r = fields.ComponentRef<platform::RectTransform>("rect")) rect = r;
 }
 

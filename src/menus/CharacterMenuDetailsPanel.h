@@ -14,9 +14,10 @@ namespace kelvard {
 // A collapsible panel of the character sheet's lists: it animates between a
 // small and a full height, and every change tells the lists to restack.
 //
-// Scene fields: "titleText" (Text, optional), "smallHeight", "fullHeight"
-// (floats), "ShowFullInfo" (bool), "rect" (RectTransform; its own when not
-// set). `currentHeight` and `sizeTween` are state, not scene data.
+// Scene fields: "titleText" (Text, optional), "smallHeight", "fullHeight",
+// "currentHeight" (floats; the height is taken from the rectangle again by
+// Initialize), "ShowFullInfo" (bool), "rect" (RectTransform; its own when
+// not set). The events and `sizeTween` are not scene data.
 class CharacterMenuDetailsPanel : public platform::Component {
  public:
   static constexpr float kSizeTweenSeconds = 0.3f;

@@ -8,6 +8,7 @@
 #include "platform/gui/Text.h"
 #include "rules/CharacterSkinManager.h"
 #include "rules/EquipmentPersistentData.h"
+#include "platform/engine/SceneManager.h"
 #include "rules/HomeUpgrade.h"
 
 namespace kelvard::test {
@@ -199,6 +200,43 @@ TEST_F(PurchaseBuildingTest, TheOpponentsSheetAddsTheBuildingToThePlayerToo) {
                           [](const Perk& p) { return p.id == "home_gate_1"; }));
   EXPECT_TRUE(HasBuilding("home_gate_1"));
   EXPECT_EQ(other.calls, (std::vector<std::string>{"Refresh"}));
+}
+
+// In the home scene a bought building also stands on its slot.
+class PurchaseBuildingAtHomeTest : public PurchaseBuildingTest {
+ protected:
+  std::filesystem::path DataRoot() override {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"Perks", "Equipment", "Buildings", "Models"}) {
+      fs::copy(ShippedDataRoot() / folder, root_.path() / folder, fs::copy_options::recursive);
+    }
+    WriteScene(root_.path(), "Home", 0);
+    return root_.path();
+  }
+  void PrepareScene() override {
+    platform::SceneManager::LoadScene("Home");
+    Engine().RunFrames(1);
+    ASSERT_EQ(ActiveScene(), "Home");
+    auto& farm = platform::GameObject::Create("Farm");
+    home = &farm.AddComponent<HomeUpgrade>();
+    auto& anchor = platform::GameObject::Create("FoodStorageAnchor");
+    anchor.transform().SetPosition({3.0f, 0.0f, 4.0f});
+    home->buildingSlotPositions[static_cast<std::size_t>(HomeUpgrade::UpgradeSlot::FoodStorage)] = &anchor;
+  }
+
+  TempDir root_;
+  HomeUpgrade* home = nullptr;
+};
+
+TEST_F(PurchaseBuildingAtHomeTest, TheNewBuildingStandsOnItsSlot) {
+  ASSERT_EQ(HomeUpgrade::Instance(), home);
+  EXPECT_EQ(home->GetCurrentBuildingObject(HomeUpgrade::UpgradeSlot::FoodStorage), nullptr);
+  career->money = 100;
+  CharacterMenuPurchases::PayForBuilding(*sheet, Building("home_food_storage_1"), View::NewBuilding);
+  platform::GameObject* built = home->GetCurrentBuildingObject(HomeUpgrade::UpgradeSlot::FoodStorage);
+  ASSERT_NE(built, nullptr);
+  EXPECT_FLOAT_EQ(built->transform().position().x, 3.0f);
+  EXPECT_FLOAT_EQ(built->transform().position().z, 4.0f);
 }
 
 }  // namespace

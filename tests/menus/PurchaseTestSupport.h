@@ -47,6 +47,8 @@ class PurchaseTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    Engine(DataRoot());
+    PrepareScene();
     managers = MakeManagers();
     // The shipped catalogue: an earlier test may have left an empty one.
     Perk::LoadPerks();
@@ -59,6 +61,11 @@ class PurchaseTest : public CoreTest {
     career = Player::GetCareerData().get();
     sheet = std::make_unique<RecordingSheet>(character);
   }
+
+  // The data the engine reads; the shipped data unless a test needs a scene of its own.
+  virtual std::filesystem::path DataRoot() { return ShippedDataRoot(); }
+  // Runs before the managers are made (a scene load would take them away).
+  virtual void PrepareScene() {}
 
   PlayerData& playerData() { return *Player::GetPlayerData(); }
 
