@@ -1,11 +1,13 @@
 #include "backend/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <string_view>
 
 #include "backend/desktop/GlDriverScope.h"
+#include "platform/engine/CameraViewport.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Cloth.h"
 #include "platform/engine/FigureRenderer.h"
@@ -374,8 +376,23 @@ void SceneRenderer::DrawOutline(const Item& item) {
   glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
 }
 
-void SceneRenderer::DrawCamera(const Camera& camera, int width, int height, bool first) {
-  glViewport(0, 0, width, height);
+void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeight, bool first) {
+  // A camera with a viewport draws (and clears) only its own part of the picture.
+  int x0 = 0;
+  int y0 = 0;
+  int width = fullWidth;
+  int height = fullHeight;
+  if (const auto* viewport = camera.GetComponent<CameraViewport>()) {
+    const Rect pixels = viewport->PixelRect(fullWidth, fullHeight);
+    x0 = static_cast<int>(std::lround(pixels.x));
+    y0 = static_cast<int>(std::lround(pixels.y));
+    width = static_cast<int>(std::lround(pixels.width));
+    height = static_cast<int>(std::lround(pixels.height));
+    if (width <= 0 || height <= 0) return;
+  }
+  glViewport(x0, y0, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, width, height);
   glDepthMask(GL_TRUE);
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
@@ -498,6 +515,8 @@ void SceneRenderer::Render(int width, int height, Color colorFilter) {
   bool filtered = false;
   for (size_t i = 0; i < cameras.size(); ++i) {
     DrawCamera(*cameras[i], width, height, i == 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
     if (cameras[i] == main) {
       ApplyFilter(colorFilter);
       filtered = true;
