@@ -36,7 +36,8 @@ void PauseButton::OnTap() {
   if (!isActiveAndEnabled()) return;
   const Game* game = Game::Instance();
   if (!game || game->State() != Gamestate::Play || Game::IsPaused()) return;
-  GenericButton::PlayClick();
+  // A GenericButton on the same object clicks for itself.
+  if (!GetComponent<GenericButton>()) GenericButton::PlayClick();
   Game::SetIsPaused(true);
 }
 
