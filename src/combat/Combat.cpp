@@ -11,6 +11,10 @@
 #include "combat/CombatCamera.h"
 #include "combat/CombatData.h"
 #include "combat/CombatLocation.h"
+#include "combat/CombatSceneNameRenderer.h"
+#include "combat/CombatStatusDisplayText.h"
+#include "combat/CombatTutorial.h"
+#include "combat/HealthDisplay.h"
 #include "combat/DeveloperOptions.h"
 #include "combat/StyleRewardManager.h"
 #include "combat/Warrior.h"
@@ -34,6 +38,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -125,8 +130,10 @@ void Combat::ApplyFields(const platform::SceneFields& fields) {
   if (auto* o = fields.ObjectRef("touchToMouse")) touchToMouse = o;
   if (auto* o = fields.ObjectRef("nameTextPlayerOne")) nameTextPlayerOne = o->GetComponent<platform::TextMesh>();
   if (auto* o = fields.ObjectRef("nameTextPlayerTwo")) nameTextPlayerTwo = o->GetComponent<platform::TextMesh>();
-  if (auto* o = fields.ObjectRef("healthDisplayOne")) healthDisplayOne = o;
-  if (auto* o = fields.ObjectRef("healthDisplayTwo")) healthDisplayTwo = o;
+  healthDisplayOne = fields.ComponentRef<HealthDisplay>("healthDisplayOne");
+  healthDisplayTwo = fields.ComponentRef<HealthDisplay>("healthDisplayTwo");
+  statusDisplayText = fields.ComponentRef<CombatStatusDisplayText>("statusDisplayText");
+  combatHitDisplay = fields.ComponentRef<CombatHitDisplay>("combatHitDisplay");
   if (auto* o = fields.ObjectRef("shieldSymbolOne")) shieldSymbolOne = o;
   if (auto* o = fields.ObjectRef("shieldSymbolTwo")) shieldSymbolTwo = o;
   fields.Get("defenseTexture", defenseTexture);
@@ -136,7 +143,9 @@ void Combat::Start() { SetUp(); }
 
 // ---- set-up --------------------------------------------------------------------------------------
 
-void Combat::MakeTestOpponent() {
+void Combat::MakeTestOpponent() { opponent = MakeTestOpponentData(); }
+
+std::shared_ptr<CharacterData> Combat::MakeTestOpponentData() {
   auto test = std::make_shared<CharacterData>();
   test->AddPerk("christian");
   test->AddPerk("elk_clan");
@@ -146,7 +155,7 @@ void Combat::MakeTestOpponent() {
   test->level = 1;
   test->name = "Null the Test Opponent";
   test->equipment.push_back("spear_hunting");
-  opponent = std::move(test);
+  return test;
 }
 
 void Combat::SetUp() {
@@ -154,6 +163,7 @@ void Combat::SetUp() {
   startButtonPos = {W() * 0.5f - H() * 0.2f, H() * 1.25f, H() * 0.4f, H() * 0.1f};
   if (!opponent) MakeTestOpponent();
   SetPlayerPositions();
+  MakeArenaTitle();
 
   if (StartsWith(opponent->name, "_")) {
     const auto playerData = Player::GetPlayerData();
@@ -190,6 +200,7 @@ void Combat::SetUp() {
     attackTokenOne_ = warriorOne->OnStartAttack.Add([this](AttackType type) { OnStartAttack(type); });
   }
   if (warriorTwo) woundTokenTwo_ = warriorTwo->OnWound.Add([this] { OnWoundOpponent(); });
+  FollowFightersOnDisplays();
 
   // "Help" waits just above the place where "Fight" comes to rest (0.85 H), so
   // both buttons sit together over the sand instead of one floating in the sky;
@@ -201,6 +212,30 @@ void Combat::SetUp() {
     tipsButtonPos = {W() * 0.5f - H() * 0.1f, H() * 0.77f, H() * 0.2f, H() * 0.06f};
   }
   setUpDone_ = true;
+}
+
+void Combat::MakeArenaTitle() {
+  const platform::ObjectTemplate title = platform::ObjectTemplate::FromResource("SceneNameRender");
+  platform::GameObject* object = title.Instantiate();
+  if (!object) {
+    Log("No arena title in this build");
+    return;
+  }
+  sceneNameRenderer = object->GetComponentInChildren<CombatSceneNameRenderer>(true);
+  if (sceneNameRenderer) sceneNameRenderer->Init(*this);
+}
+
+void Combat::FollowFightersOnDisplays() {
+  // A fighter already set up is shown at once; one set up later is shown by its own notice.
+  if (healthDisplayOne) {
+    healthDisplayOne->warrior = warriorOne;
+    if (warriorOne && warriorOne->characterData()) healthDisplayOne->Init(*warriorOne);
+  }
+  if (healthDisplayTwo) {
+    healthDisplayTwo->warrior = warriorTwo;
+    if (warriorTwo && warriorTwo->characterData()) healthDisplayTwo->Init(*warriorTwo);
+  }
+  if (statusDisplayText) statusDisplayText->Init(warriorOne.get(), warriorTwo.get());
 }
 
 void Combat::PlaceOpponent() {
@@ -449,6 +484,10 @@ void Combat::ResolveHit(Warrior& killer, Warrior& victim) {
   lastExchange.attackTwo = warriorTwo ? warriorTwo->attack.type : AttackType::None;
   lastExchange.dominanceOne = warriorOne && warriorOne->combatData() ? warriorOne->combatData()->dominance() : 0.0f;
   lastExchange.dominanceTwo = warriorTwo && warriorTwo->combatData() ? warriorTwo->combatData()->dominance() : 0.0f;
+  if (combatHitDisplay) {
+    combatHitDisplay->Show(lastExchange.resultType, lastExchange.winner, lastExchange.attackOne, lastExchange.attackTwo,
+                           lastExchange.dominanceOne, lastExchange.dominanceTwo);
+  }
 }
 
 void Combat::RegisterHit(const Warrior& attacker, const Warrior& receiver, bool isDominance, float domDiff) {
@@ -498,6 +537,7 @@ void Combat::StartCombat() {
   Game::Instance()->SetState(Gamestate::Play);
   combatEndedTime = 0.0f;
   startButtonPos.y = H() * 3.0f;
+  if (sceneNameRenderer) sceneNameRenderer->ForceHide();
   // Nothing plays during the fight itself: the frame rule picks no track in play.
   if (AmbientMusic* music = AmbientMusic::Instance()) music->StopMusic();
 }
@@ -539,7 +579,7 @@ void Combat::EndCombat() {
   if (gameOverOverlay) gameOverOverlay->SetActive(true);
 
   if (isVictory) {
-    if (healthDisplayTwo) healthDisplayTwo->SetActive(false);
+    if (healthDisplayTwo) healthDisplayTwo->gameObject().SetActive(false);
     if (const auto career = Player::GetCareerData(); career && opponent) {
       CountAt(career->defeatedClans, static_cast<int>(opponent->clan));
       CountAt(career->defeatedReligions, static_cast<int>(opponent->religion));
@@ -548,7 +588,7 @@ void Combat::EndCombat() {
     if (warriorOne) warriorOne->Celebrate();
     statusText = "Victory!";
   } else {
-    if (healthDisplayOne) healthDisplayOne->SetActive(false);
+    if (healthDisplayOne) healthDisplayOne->gameObject().SetActive(false);
     if (warriorTwo) warriorTwo->Celebrate();
     const CombatAdventureContext adventure = GetAdventureContext();
     statusText = adventure.hasOverlay && adventure.hasLastChoice && adventure.isGlorious ? "Glorious Death!"
@@ -645,8 +685,10 @@ void Combat::ReportDeathAnalytics() const {
 }
 
 void Combat::RegisterCollisionDeath(platform::GameObject& victim, const std::string& message) {
-  if (!victim.GetComponent<Warrior>()) return;
+  Warrior* fighter = victim.GetComponent<Warrior>();
+  if (!fighter) return;
   lastFall = message;
+  if (statusDisplayText) statusDisplayText->RegisterCliffFall(fighter, message);
   Log("Fall of " + victim.name + ": " + message);
 }
 
@@ -695,7 +737,7 @@ void Combat::ContinueAfterCombat() {
 // ---- GUI -------------------------------------------------------------------------------------------------------
 
 void Combat::OnGUI() {
-  if (!ScreenManager::RenderOnGUI || isQuitting) return;
+  if (!ScreenManager::RenderOnGUI || isQuitting || HelpCoversIntro()) return;
   ScreenManager::SetGUISkin();
   switch (state) {
     case Gamestate::Intro: DrawIntroGui(); break;
@@ -712,10 +754,19 @@ void Combat::DrawIntroGui() {
     if (total && character) {
       GameStats::Log("helpscreen", {{"deaths", std::to_string(total->deaths)}, {"level", std::to_string(character->level)}});
     }
+    ShowHelp();
   }
   // The developer's self-playing duel starts as soon as the button has arrived.
   const bool autoStart = DeveloperOptions::AiBoth() && startButtonPos.y <= H() * 0.85f;
   if (platform::GUI::Button(startButtonPos, "Fight") || autoStart) StartCombat();
+}
+
+bool Combat::HelpCoversIntro() const { return tutorialScreen && !tutorialScreen->isDone; }
+
+void Combat::ShowHelp() {
+  if (tutorialScreen) return;
+  tutorialScreen = gameObject().AddComponent<CombatTutorial>();
+  tutorialScreen->LoadScreen();
 }
 
 void Combat::DrawPlayGui() {

@@ -27,7 +27,11 @@ class AIWarrior;
 class CharacterData;
 class CombatCamera;
 class CombatLocation;
+class CombatSceneNameRenderer;
 class CombatStats;
+class CombatStatusDisplayText;
+class CombatTutorial;
+class HealthDisplay;
 class Warrior;
 
 // What the fight knows of the adventure behind it: the last choice's glory
@@ -63,6 +67,9 @@ class Combat : public platform::Component {
   // Raised during set-up once the opponent stands; its subscriber builds the player's fighter.
   static platform::Event<> OnLoadCombat;
 
+  // "Null the Test Opponent", who fights when no adventure has named an opponent.
+  static std::shared_ptr<CharacterData> MakeTestOpponentData();
+
   // ---- links set on the scene object ----------------------------------------------
   platform::Ref<CombatCamera> combatCamera;
   platform::Ref<platform::Camera> guiCamera;
@@ -73,8 +80,10 @@ class Combat : public platform::Component {
   platform::Ref<platform::GameObject> touchToMouse;
   platform::Ref<platform::TextMesh> nameTextPlayerOne;
   platform::Ref<platform::TextMesh> nameTextPlayerTwo;
-  platform::Ref<platform::GameObject> healthDisplayOne;
-  platform::Ref<platform::GameObject> healthDisplayTwo;
+  platform::Ref<HealthDisplay> healthDisplayOne;
+  platform::Ref<HealthDisplay> healthDisplayTwo;
+  platform::Ref<CombatStatusDisplayText> statusDisplayText;
+  platform::Ref<CombatHitDisplay> combatHitDisplay;
   platform::Ref<platform::GameObject> shieldSymbolOne;
   platform::Ref<platform::GameObject> shieldSymbolTwo;
   std::string defenseTexture;
@@ -93,6 +102,10 @@ class Combat : public platform::Component {
   float combatEndedTime = 0.0f;
   platform::Rect startButtonPos;
   platform::Rect tipsButtonPos;
+  // The arena title, made from the resource "SceneNameRender" at set-up.
+  platform::Ref<CombatSceneNameRenderer> sceneNameRenderer;
+  // The help pictures while "Help" shows them.
+  platform::Ref<CombatTutorial> tutorialScreen;
   bool isQuitting = false;
   // Stands in for the adventure overlay (tests, developer scenes).
   std::optional<CombatAdventureContext> adventureOverride;
@@ -170,6 +183,10 @@ class Combat : public platform::Component {
 
  private:
   void SetUp();
+  void MakeArenaTitle();
+  void FollowFightersOnDisplays();
+  bool HelpCoversIntro() const;
+  void ShowHelp();
   void MakeTestOpponent();
   void SetPlayerPositions();
   void PlaceOpponent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class CombatPreview {
   std::string opponentGloryString;
   platform::Vector2 lastMousePos;
   platform::Rect decorationArea;
+  // Where "Back" and "Fight" go when no adventure overlay owns the screen (a development scene).
+  std::function<void()> onBack;
+  std::function<void()> onFight;
 
   void Init(std::shared_ptr<CharacterData> playerOneData, std::shared_ptr<CharacterData> playerTwoData,
             const Tags& tags);

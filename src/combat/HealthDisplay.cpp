@@ -20,8 +20,14 @@ void HealthDisplay::Init(Warrior& initializingWarrior) {
   const CharacterData* character = warrior->characterData();
   if (!character) return;
   const int count = HeartsFor(*character);
-  if (hasInitializedOnce && count == static_cast<int>(heartFilters_.size())) return;
-  Build(count, character->wounds, !hasInitializedOnce);
+  if (!hasInitializedOnce) {
+    StopFollowingWounds();
+    woundSource_ = warrior;
+    woundToken_ = warrior->OnWound.Add([this] { TakeWound(); });
+  }
+  if (!hasInitializedOnce || count != static_cast<int>(heartFilters_.size())) {
+    Build(count, character->wounds, !hasInitializedOnce);
+  }
   hasInitializedOnce = true;
   heartCount = static_cast<int>(heartFilters_.size());
 }
@@ -62,6 +68,29 @@ void HealthDisplay::SetHearts() {
   for (int i = 0; i < count && i < static_cast<int>(heartFilters_.size()); ++i) {
     if (heartFilters_[i]) heartFilters_[i]->SetModel(i < count - wounds ? fullMesh : emptyMesh);
   }
+}
+
+void HealthDisplay::TakeWound() { SetHearts(); }
+
+void HealthDisplay::OnEnable() {
+  if (!initToken_) initToken_ = Warrior::OnWarriorInit.Add([this](Warrior& fighter) { Init(fighter); });
+}
+
+void HealthDisplay::OnDisable() {
+  if (initToken_) Warrior::OnWarriorInit.Remove(initToken_);
+  initToken_ = 0;
+  StopFollowingWounds();
+}
+
+HealthDisplay::~HealthDisplay() {
+  if (initToken_) Warrior::OnWarriorInit.Remove(initToken_);
+  StopFollowingWounds();
+}
+
+void HealthDisplay::StopFollowingWounds() {
+  if (woundSource_ && woundToken_) woundSource_->OnWound.Remove(woundToken_);
+  woundToken_ = 0;
+  woundSource_.Reset();
 }
 
 std::vector<std::string> HealthDisplay::HeartModels() const {

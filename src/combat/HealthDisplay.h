@@ -39,14 +39,24 @@ class HealthDisplay : public platform::Component {
   void Init(Warrior& initializingWarrior);
   // Shows the current wounds on the built row.
   void SetHearts();
+  // The fighter's wound notice.
+  void TakeWound();
   // The models of the built hearts, in row order (empty entries for hearts that went).
   std::vector<std::string> HeartModels() const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   void ApplyFields(const platform::SceneFields& fields) override;
+  ~HealthDisplay() override;
 
  private:
+  void StopFollowingWounds();
   void Build(int count, int wounds, bool firstBuild);
   std::vector<platform::Ref<platform::ModelRenderer>> heartFilters_;
+  int initToken_ = 0;
+  int woundToken_ = 0;
+  // The fighter whose wound notice is followed (may differ from warrior once it is changed).
+  platform::Ref<Warrior> woundSource_;
 };
 
 }  // namespace kelvard

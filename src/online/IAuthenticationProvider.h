@@ -22,6 +22,8 @@ class IAuthenticationProvider {
   virtual bool IsVerified() const = 0;
 
   virtual Provider ProviderType() const { return Provider::None; }
+  // How the signed-in account is named to the player (the pause menu, the support mail).
+  virtual std::string LoggedInUIText() const { return ProviderName(); }
   // The current identity token for the cloud identity; empty when none.
   virtual std::string CognitoToken() const { return {}; }
   // The cloud identity the account service gave this account; empty when none.

@@ -137,6 +137,24 @@ TEST(OSTest, OpenMailEncodesAddressAndSubject) {
             (std::vector<std::string>{"1", "mailto:support@kelvard.invalid?subject=Lost%20my%20horse"}));
 }
 
+TEST(OSTest, MailBodyIsEncodedSoItCannotAddFields) {
+  // A body line that tries to end the body and add a recipient stays body text.
+  EXPECT_EQ(OS::MailUrl("support@kelvard.invalid", "Hi there", "name: Eirik&cc=x@y.test?bcc=z\n\n"),
+            "mailto:support@kelvard.invalid?subject=Hi%20there"
+            "&body=name%3A%20Eirik%26cc%3Dx%40y.test%3Fbcc%3Dz%0D%0A%0D%0A");
+  // A body without a subject still starts the fields.
+  EXPECT_EQ(OS::MailUrl("a@b.test", "", "x y"), "mailto:a@b.test?body=x%20y");
+  // Bytes beyond ASCII are encoded one by one, unreserved characters kept.
+  EXPECT_EQ(OS::PercentEncode("\xC3\x85sa-_.~+/"), "%C3%85sa-_.~%2B%2F");
+}
+
+TEST(OSTest, MailAddressCheck) {
+  for (const char* good : {"support@kelvard.invalid", "a+b@example.test"}) EXPECT_TRUE(OS::IsMailAddress(good)) << good;
+  for (const char* bad : {"", "no-at-sign", "@example.test", "a@", "a@b@c.test", "a b@c.test", "a@b.test\r\nBcc: c"}) {
+    EXPECT_FALSE(OS::IsMailAddress(bad)) << bad;
+  }
+}
+
 TEST(OSTest, OpenMailRefusesBadAddresses) {
   LogRecord log;
   EXPECT_FALSE(OS::OpenMail("", "s"));

@@ -5,6 +5,7 @@
 #include "backend/desktop/GlDriverScope.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Texture.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ const TextureCache::Texture* TextureCache::Get(std::string_view name) {
 }
 
 std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
+  if (const auto made = platform::Texture::FindMade(name)) return Upload(made->width(), made->height(), made->pixels().data());
   // The picture itself before any same-named sidecar (a picture's "<name>.json" settings).
   auto file = Resources::Resolve(std::string(name) + ".png");
   if (!file) file = Resources::Resolve("Textures/" + std::string(name) + ".png");
@@ -38,6 +40,12 @@ std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
                       "); drawing its flat colour");
     return std::nullopt;
   }
+  const auto t = Upload(w, h, pixels);
+  stbi_image_free(pixels);
+  return t;
+}
+
+TextureCache::Texture TextureCache::Upload(int w, int h, const unsigned char* pixels) {
   Texture t;
   t.width = w;
   t.height = h;
@@ -52,7 +60,6 @@ std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glBindTexture(GL_TEXTURE_2D, 0);
-  stbi_image_free(pixels);
   return t;
 }
 

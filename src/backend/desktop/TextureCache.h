@@ -30,6 +30,7 @@ class TextureCache {
 
  private:
   std::optional<Texture> Load(std::string_view name);
+  static Texture Upload(int width, int height, const unsigned char* rgba);
 
   std::map<std::string, std::optional<Texture>, std::less<>> textures_;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -18,7 +20,45 @@ uint32_t BigEndian32(std::string_view bytes, size_t at) {
 // A picture bigger than this in either direction is not one of ours.
 constexpr uint32_t kMaxSide = 16384;
 
+// Made pictures by path; the entries only watch, the makers own.
+struct MadePictures {
+  std::mutex mutex;
+  std::map<std::string, std::weak_ptr<const Texture>, std::less<>> byPath;
+  int next = 0;
+};
+
+MadePictures& Made() {
+  static MadePictures made;
+  return made;
+}
+
 }  // namespace
+
+std::shared_ptr<const Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    Debug::LogError("A made picture needs width x height x 4 bytes");
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>();
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->wrapMode_ = TextureWrapMode::Clamp;
+  texture->pixels_ = std::move(rgba);
+  // The backend draws from its own thread: the table is shared with it.
+  MadePictures& made = Made();
+  const std::lock_guard lock(made.mutex);
+  texture->path_ = "made:" + std::to_string(++made.next);
+  std::erase_if(made.byPath, [](const auto& entry) { return entry.second.expired(); });
+  made.byPath[texture->path_] = texture;
+  return texture;
+}
+
+std::shared_ptr<const Texture> Texture::FindMade(std::string_view path) {
+  MadePictures& made = Made();
+  const std::lock_guard lock(made.mutex);
+  const auto it = made.byPath.find(path);
+  return it == made.byPath.end() ? nullptr : it->second.lock();
+}
 
 bool Texture::ReadPngSize(std::string_view bytes, int& width, int& height) {
   static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

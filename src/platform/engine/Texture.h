@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -27,11 +29,20 @@ class Texture {
   // Width and height from a PNG file's header; false when it is not a PNG.
   static bool ReadPngSize(std::string_view bytes, int& width, int& height);
 
+  // A picture made while the game runs from RGBA pixels (rows top to bottom),
+  // drawn by its path like a shipped one for as long as someone holds it.
+  static std::shared_ptr<const Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  // The made picture still held under a path; none for shipped pictures.
+  static std::shared_ptr<const Texture> FindMade(std::string_view path);
+  // RGBA of a made picture (empty for a shipped one).
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
  private:
   std::string path_;
   int width_ = 0;
   int height_ = 0;
   TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+  std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace platform

@@ -215,18 +215,39 @@ bool OS::OpenUrl(std::string url) {
   return Launch(url);
 }
 
-std::string OS::MailUrl(std::string_view address, std::string_view subject) {
-  std::string url = "mailto:" + PercentEncode(address, "@+!");
-  if (!subject.empty()) url += "?subject=" + PercentEncode(subject, "");
+std::string OS::MailUrl(std::string_view address, std::string_view subject, std::string_view body) {
+  std::string url = "mailto:" + platform::PercentEncode(address, "@+!");
+  char separator = '?';
+  if (!subject.empty()) {
+    url += separator + std::string("subject=") + platform::PercentEncode(subject, "");
+    separator = '&';
+  }
+  if (!body.empty()) {
+    // A mail link's body breaks its lines as CR LF (RFC 6068).
+    std::string crlf;
+    for (char c : body) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    url += separator + std::string("body=") + platform::PercentEncode(crlf, "");
+  }
   return url;
 }
 
-bool OS::OpenMail(std::string_view address, std::string_view subject) {
-  if (address.empty() || address.find('@') == std::string_view::npos || HasUnsafeCharacter(address)) {
+bool OS::IsMailAddress(std::string_view address) {
+  const auto at = address.find('@');
+  return at != std::string_view::npos && at > 0 && at + 1 < address.size() &&
+         address.find('@', at + 1) == std::string_view::npos && !HasUnsafeCharacter(address);
+}
+
+std::string OS::PercentEncode(std::string_view text) { return platform::PercentEncode(text, ""); }
+
+bool OS::OpenMail(std::string_view address, std::string_view subject, std::string_view body) {
+  if (!IsMailAddress(address)) {
     Debug::LogError("refused to open a mail link without a valid address");
     return false;
   }
-  return OpenUrl(MailUrl(address, subject));
+  return OpenUrl(MailUrl(address, subject, body));
 }
 
 void OS::SetUrlOpener(std::string program) {
