@@ -4,8 +4,13 @@
 
 #include "career/AdventureFactory.h"
 #include "career/AdventureManager.h"
+#include "career/HealingScreen.h"
 #include "career/Region.h"
 #include "combat/Combat.h"
+#include "core/CharacterData.h"
+#include "core/Epic.h"
+#include "core/Player.h"
+#include "core/PlayerData.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -23,6 +28,43 @@ KELVARD_COMPONENT(AdventureAutoPlay);
 namespace {
 // Buttons that change nothing of the life: the font size and the arena's help.
 bool Skipped(const std::string& caption) { return caption.empty() || caption == "-" || caption == "+" || caption == "Help"; }
+
+// Buttons that answer nothing: they only put the page off for later.
+bool PutsOff(const std::string& caption) { return caption == "I'll think about it..." || caption == "Back"; }
+
+bool IsHealing(const std::string& caption) { return caption.rfind("Heal", 0) == 0; }
+
+// A wounded life that can pay for the sauna goes there before its next story:
+// a wound carried into a fight is a blow that kills.
+bool CanPayForHealing() {
+  const auto character = Player::GetCharacterData();
+  const auto player = Player::GetPlayerData();
+  return character && player && character->wounds >= 1 && player->epicPoints >= Epic::GetHealingCost(*character);
+}
+
+// The captions of the fights the overlay's page offers.
+std::vector<std::string> FightCaptions() {
+  std::vector<std::string> fights;
+  const AdventureManager* overlay = AdventureManager::Instance();
+  if (!overlay || overlay->AdventureState() != AdventureManager::State::Adventure || !overlay->currentScreen) return fights;
+  for (const AdventureChoice& choice : overlay->currentScreen->choices) {
+    if (choice.isFight() && AdventureManager::content().RequirementsMet(choice)) fights.push_back(choice.text);
+  }
+  return fights;
+}
+
+bool Wounded() {
+  const auto character = Player::GetCharacterData();
+  return character && character->wounds >= 1;
+}
+
+bool SaunaOpen() {
+  const HealingScreen* sauna = HealingScreen::Existing();
+  return sauna && sauna->isActive;
+}
+
+constexpr RegionId kRegions[] = {RegionId::Home, RegionId::RuinedVillage, RegionId::ForeignStronghold,
+                                 RegionId::Thickwood};
 }  // namespace
 
 AdventureAutoPlay* AdventureAutoPlay::Install(std::optional<int> adventureId, bool autoChoose) {
@@ -42,6 +84,12 @@ std::vector<std::string> AdventureAutoPlay::PressableCaptions() {
     if (!command.Visible() || Skipped(command.text)) continue;
     captions.push_back(command.text);
   }
+  return captions;
+}
+
+std::vector<std::string> AdventureAutoPlay::PreferredCaptions(std::vector<std::string> captions) {
+  const bool answerOffered = std::any_of(captions.begin(), captions.end(), [](const auto& c) { return !PutsOff(c); });
+  if (answerOffered) std::erase_if(captions, PutsOff);
   return captions;
 }
 
@@ -73,7 +121,7 @@ void AdventureAutoPlay::Update() {
     return;
   }
   if (!autoChoose) return;
-  if (InRegionScene() && !OverlayOpen()) {
+  if (InRegionScene() && !OverlayOpen() && !SaunaOpen()) {
     ActInRegion();
     return;
   }
@@ -82,19 +130,41 @@ void AdventureAutoPlay::Update() {
   PressAButton();
 }
 
+std::optional<RegionId> AdventureAutoPlay::RegionNotYetVisited() const {
+  for (RegionId region : kRegions) {
+    if (!visited_.contains(region) && AdventureFactory::GetRegionEntrypointCount(region) > 0) return region;
+  }
+  return std::nullopt;
+}
+
 void AdventureAutoPlay::ActInRegion() {
   if (AdventureFactory::availableAdventures.empty()) {
     AdventureFactory::Load();
     AdventureFactory::CreateEntryPoints();
   }
+  visited_.insert(Region::current);
+  if (CanPayForHealing()) {
+    HealingScreen::Instance()->OnPlayerActivate();
+    return;
+  }
+  // A region that has just opened to the life is seen at once: its stories are
+  // the ones written for the level the life has reached.
+  if (const auto fresh = RegionNotYetVisited()) {
+    Region::LoadRegion(*fresh);
+    return;
+  }
   const auto& offered = AdventureFactory::availableAdventures;
   std::vector<RegionId> travel;
-  for (RegionId region : {RegionId::Home, RegionId::RuinedVillage, RegionId::ForeignStronghold, RegionId::Thickwood}) {
+  for (RegionId region : kRegions) {
     if (region != Region::current && AdventureFactory::GetRegionEntrypointCount(region) > 0) travel.push_back(region);
   }
-  const int options = static_cast<int>(offered.size() + travel.size());
+  // Stories come before roads: all the roads together weigh as much as one
+  // placed adventure, so a life mostly plays where it stands and still moves on.
+  const int roads = travel.empty() ? 0 : 1;
+  const int options = static_cast<int>(offered.size()) + roads;
   if (options == 0) return;
-  const int pick = platform::Random::Gameplay().Range(0, options);
+  auto& draw = platform::Random::Gameplay();
+  const int pick = draw.Range(0, options);
   if (pick < static_cast<int>(offered.size())) {
     const AdventureEntryPoint& entry = offered[static_cast<std::size_t>(pick)];
     if (auto screen = AdventureManager::content().GetScreen(entry.screenId, entry.id)) {
@@ -102,11 +172,25 @@ void AdventureAutoPlay::ActInRegion() {
     }
     return;
   }
-  Region::LoadRegion(travel[static_cast<std::size_t>(pick) - offered.size()]);
+  const int road = draw.Range(0, static_cast<int>(travel.size()));
+  Region::LoadRegion(travel[static_cast<std::size_t>(road)]);
 }
 
 void AdventureAutoPlay::PressAButton() {
-  const auto captions = PressableCaptions();
+  auto captions = PressableCaptions();
+  if (Wounded()) {
+    // A wounded life picks no fight while the page offers a way around it.
+    const auto fights = FightCaptions();
+    const auto isFight = [&fights](const std::string& c) { return std::find(fights.begin(), fights.end(), c) != fights.end(); };
+    if (!std::all_of(captions.begin(), captions.end(), isFight)) std::erase_if(captions, isFight);
+  }
+  captions = PreferredCaptions(std::move(captions));
+  if (SaunaOpen()) {
+    // In the sauna: heal while the epic points last (a heal that cannot be paid
+    // only opens the store), then leave.
+    const bool heal = CanPayForHealing();
+    std::erase_if(captions, [heal](const std::string& c) { return IsHealing(c) != heal; });
+  }
   if (captions.empty()) return;
   const int pick = platform::Random::Gameplay().Range(0, static_cast<int>(captions.size()));
   platform::GuiQuery::Press(captions[static_cast<std::size_t>(pick)]);

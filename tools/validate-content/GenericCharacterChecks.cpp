@@ -13,7 +13,8 @@ namespace kelvard::tools {
 namespace {
 
 constexpr int kFirstId = 9001;
-constexpr int kLastId = 9040;
+// Templates keep below the unique characters, which start at 9101.
+constexpr int kLastId = 9100;
 constexpr int kLeastTemplates = 24;
 
 }  // namespace
