@@ -14,6 +14,7 @@
 #include "menus/EmptyEquipmentSlotPanel.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
@@ -72,6 +73,20 @@ platform::GameObject* MakeChild(const platform::ObjectTemplate& made, platform::
 // Slides follow real time while the game stands (nearly) still, so a paused game still switches panels.
 platform::TimeKind SlideClock() {
   return platform::Time::timeScale <= 0.5f ? platform::TimeKind::Real : platform::TimeKind::Game;
+}
+
+// A row template read once: the lists are rebuilt often, and a template named by
+// resource would be read and parsed again for every row.
+void GetRowTemplate(const platform::SceneFields& fields, std::string_view key, platform::ObjectTemplate& out) {
+  const platform::Json* value = fields.Find(key);
+  if (value && value->is_object() && value->contains("resource") && (*value)["resource"].is_string()) {
+    const std::string path = (*value)["resource"].get<std::string>();
+    if (auto spec = platform::Resources::LoadJson(path)) {
+      out = platform::ObjectTemplate::FromSpec(std::move(*spec), path);
+      return;
+    }
+  }
+  fields.GetTemplate(key, out);
 }
 
 }  // namespace
@@ -149,6 +164,16 @@ void CharacterMainViewController::BuildOverview() {
     CharacterStatBar* bar = row ? SceneObjectTools::FindComponentInTree<CharacterStatBar>(*row) : nullptr;
     if (!bar) continue;
     bar->Init(*characterData, opponent, type, Tags());
+    // The detail lines lie below the folded bar: shown only while it is open.
+    if (bar->effectsByConditionText) {
+      platform::Ref<platform::GameObject> details = &bar->effectsByConditionText->gameObject();
+      if (details.get() != &bar->gameObject()) {
+        details->SetActive(bar->ShowFullInfo);
+        bar->ContentModeChanged.Add([details](bool expanded) {
+          if (details) details->SetActive(expanded);
+        });
+      }
+    }
     WatchExpansion(*bar, *panel);
   }
   panel->gameObject().SetActive(wasActive);
@@ -592,14 +617,14 @@ void CharacterMainViewController::Awake() {
 }
 
 void CharacterMainViewController::ApplyFields(const platform::SceneFields& fields) {
-  fields.GetTemplate("statBarTemplate", statBarTemplate);
-  fields.GetTemplate("perkPanelTemplate", perkPanelTemplate);
-  fields.GetTemplate("emptySlotPanelTemplate", emptySlotPanelTemplate);
-  fields.GetTemplate("simpleButtonPanelTemplate", simpleButtonPanelTemplate);
-  fields.GetTemplate("emptyHomePanelTemplate", emptyHomePanelTemplate);
-  fields.GetTemplate("noEquipmentRowTemplate", noEquipmentRowTemplate);
-  fields.GetTemplate("rowButtonTemplate", rowButtonTemplate);
-  fields.GetTemplate("backButtonTemplate", backButtonTemplate);
+  GetRowTemplate(fields, "statBarTemplate", statBarTemplate);
+  GetRowTemplate(fields, "perkPanelTemplate", perkPanelTemplate);
+  GetRowTemplate(fields, "emptySlotPanelTemplate", emptySlotPanelTemplate);
+  GetRowTemplate(fields, "simpleButtonPanelTemplate", simpleButtonPanelTemplate);
+  GetRowTemplate(fields, "emptyHomePanelTemplate", emptyHomePanelTemplate);
+  GetRowTemplate(fields, "noEquipmentRowTemplate", noEquipmentRowTemplate);
+  GetRowTemplate(fields, "rowButtonTemplate", rowButtonTemplate);
+  GetRowTemplate(fields, "backButtonTemplate", backButtonTemplate);
   infoScroll = fields.ComponentRef<platform::ScrollRect>("infoScroll");
   sectionHighlighter = fields.ComponentRef<platform::RectTransform>("sectionHighlighter");
   overViewButtonTransform = fields.ComponentRef<platform::RectTransform>("overViewButtonTransform");
