@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/physics/Collider.h"
 #include "presentation/GenericButton.h"
 #include "presentation/TouchToMouseEvent.h"
@@ -30,6 +31,8 @@ void PauseButton::OnGameStateChange(Gamestate state) {
   const bool play = state == Gamestate::Play;
   if (buttonRenderer) buttonRenderer->SetEnabled(play);
   if (auto* collider = GetComponent<platform::Collider>()) collider->SetEnabled(play);
+  // The caption goes with the face: a word alone would promise a button that is not there.
+  for (auto* caption : gameObject().GetComponentsInChildren<platform::TextMesh>(true)) caption->SetEnabled(play);
 }
 
 void PauseButton::OnTap() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,6 +98,24 @@ TEST(Pause, TheOpponentWithoutItsMindLosesTheDuel) {
   const auto fight = r.LinesWith("fight: ");
   ASSERT_EQ(fight.size(), 1u) << r.out;
   EXPECT_EQ(fight[0].rfind("fight: victory", 0), 0u) << fight[0];
+}
+
+TEST(Pause, TheRegionsOptionsButtonPausesAndTheTitleButtonLeaves) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  TempDir dir;
+  const auto r = RunKelvard({"--headless", "--data-dir", (dir.path() / "data").string(), "--config",
+                             (dir.path() / "config.json").string(), "--scene", "Home", "--frames", "900", "--trace",
+                             "--press", "Options", "--press", "Title Menu"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const auto lines = r.Lines();
+  const auto at = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+  ASSERT_NE(at("pause: on"), lines.end()) << r.out;
+  ASSERT_NE(at("pause: off"), lines.end()) << r.out;
+  EXPECT_LT(at("pause: on"), at("pause: off"));
+  // Outside a fight the title button leaves behind the loading screen.
+  const auto loading = std::find(at("pause: off"), lines.end(), "loading: Title Menu");
+  ASSERT_NE(loading, lines.end()) << r.out;
+  EXPECT_NE(std::find(loading, lines.end(), "scene: MainMenu"), lines.end()) << r.out;
 }
 
 }  // namespace kelvard::test

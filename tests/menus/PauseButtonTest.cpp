@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ModelRenderer.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "presentation/PresentationTestSupport.h"
 #include "presentation/TouchToMouseEvent.h"
@@ -30,6 +31,10 @@ class PauseButtonTest : public PresentationTest {
     collider = &button.AddComponent<platform::BoxCollider>();
     collider->size = {2, 2, 1};
     face = &button.AddComponent<platform::ModelRenderer>();
+    GameObject& captionObject = GameObject::Create("Caption");
+    captionObject.transform().SetParent(&button.transform(), false);
+    caption = &captionObject.AddComponent<platform::TextMesh>();
+    caption->text = "Pause";
     pause = &button.AddComponent<PauseButton>();
     Frames(1);
   }
@@ -47,6 +52,7 @@ class PauseButtonTest : public PresentationTest {
   Game* game = nullptr;
   platform::BoxCollider* collider = nullptr;
   platform::ModelRenderer* face = nullptr;
+  platform::TextMesh* caption = nullptr;
   PauseButton* pause = nullptr;
 };
 
@@ -60,6 +66,7 @@ TEST_F(PauseButtonTest, ShownAndTappableOnlyInPlay) {
     game->SetState(c.state);
     EXPECT_EQ(face->enabled(), c.shown) << ToString(c.state);
     EXPECT_EQ(collider->enabled(), c.shown) << ToString(c.state);
+    EXPECT_EQ(caption->enabled(), c.shown) << ToString(c.state);
   }
 }
 
