@@ -178,13 +178,21 @@ void AdventureAutoPlay::ActInRegion() {
 
 void AdventureAutoPlay::PressAButton() {
   auto captions = PressableCaptions();
-  if (Wounded()) {
+  const auto fights = FightCaptions();
+  const auto isFight = [&fights](const std::string& c) { return std::find(fights.begin(), fights.end(), c) != fights.end(); };
+  const bool wayAround = !std::all_of(captions.begin(), captions.end(), isFight);
+  if (Wounded() && wayAround) {
     // A wounded life picks no fight while the page offers a way around it.
-    const auto fights = FightCaptions();
-    const auto isFight = [&fights](const std::string& c) { return std::find(fights.begin(), fights.end(), c) != fights.end(); };
-    if (!std::all_of(captions.begin(), captions.end(), isFight)) std::erase_if(captions, isFight);
+    std::erase_if(captions, isFight);
   }
   captions = PreferredCaptions(std::move(captions));
+  if (wayAround) {
+    // A life is staked on every fight: a peaceful answer is drawn twice as often.
+    const auto answers = captions;
+    for (const auto& c : answers) {
+      if (!isFight(c)) captions.push_back(c);
+    }
+  }
   if (SaunaOpen()) {
     // In the sauna: heal while the epic points last (a heal that cannot be paid
     // only opens the store), then leave.

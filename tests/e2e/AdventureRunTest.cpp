@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "career/AdventureFactory.h"
 #include "e2e/KelvardProcess.h"
@@ -107,7 +110,14 @@ TEST(AdventureRun, ASavedScreenTheContentNoLongerHoldsFallsBackToTheRegion) {
   EXPECT_EQ(scenes.back(), "scene: Home") << second.out;
 }
 
-TEST(AdventureRun, ASeededLifePlaysItselfTheSameWayTwice) {
+std::vector<std::string> SeededLife(int seed) {
+  return {"--new-life", "female", "--adventure", "45", "--auto-choose", "--ai-both",
+          "--seed", std::to_string(seed), "--frames", "200000"};
+}
+
+// Five seeded lives play themselves from the introduction: each fights, levels up and meets generated
+// opponents; together they see every region, and one of them lives through ten adventures or more.
+TEST(AdventureRun, SeededLivesPlayThemselvesTheSameWayTwiceAndTogetherSeeEveryRegion) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--auto-choose is a developer option";
   const fs::path adventures = ShippedDataRoot() / "Adventures" / "Adventures";
   int count = 0;
@@ -115,21 +125,34 @@ TEST(AdventureRun, ASeededLifePlaysItselfTheSameWayTwice) {
     for (const auto& entry : fs::directory_iterator(adventures)) count += entry.path().extension() == ".json";
   }
   if (count < 48) GTEST_SKIP() << "the shipped data holds " << count << " adventures; a whole life needs the 48+";
-  const std::vector<std::string> args{"--new-life", "female", "--adventure", "45", "--auto-choose", "--ai-both",
-                                      "--seed", "3", "--frames", "200000"};
-  TempDir a;
-  TempDir b;
-  const auto first = RunGame(a, ShippedDataRoot(), args);
-  const auto second = RunGame(b, ShippedDataRoot(), args);
-  ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(first.out, second.out) << "the same seed plays the same life";
-  EXPECT_FALSE(first.LinesWith("choice: ").empty());
-  for (const auto& line : first.LinesWith("screen: ")) {
-    EXPECT_EQ(line.find('['), std::string::npos) << "a token was left in " << line;
+  const std::set<std::string> regionScenes{"scene: Home", "scene: RuinedVillage", "scene: Thickwood",
+                                           "scene: ForeignStronghold"};
+  std::set<std::string> visited;
+  std::size_t mostAdventures = 0;
+  for (int seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TempDir dir;
+    const auto life = RunGame(dir, ShippedDataRoot(), SeededLife(seed));
+    ASSERT_EQ(life.exitCode, 0) << life.err;
+    EXPECT_FALSE(life.LinesWith("choice: ").empty());
+    EXPECT_FALSE(life.LinesWith("fight: ").empty()) << "the life fought\n" << life.out;
+    EXPECT_FALSE(life.LinesWith("levelup: ").empty()) << "the life levelled up\n" << life.out;
+    EXPECT_FALSE(life.LinesWith("opponent: ").empty()) << "the life met generated opponents\n" << life.out;
+    for (const auto& line : life.LinesWith("screen: ")) {
+      EXPECT_EQ(line.find('['), std::string::npos) << "a token was left in " << line;
+    }
+    for (const auto& line : life.LinesWith("scene: ")) {
+      if (regionScenes.contains(line)) visited.insert(line);
+    }
+    mostAdventures = std::max(mostAdventures, life.LinesWith("adventure: ").size());
+    if (seed == 2) {
+      TempDir again;
+      const auto second = RunGame(again, ShippedDataRoot(), SeededLife(seed));
+      EXPECT_EQ(life.out, second.out) << "the same seed plays the same life";
+    }
   }
-  const auto scenes = first.LinesWith("scene: ");
-  const bool arena = std::any_of(scenes.begin(), scenes.end(), [](const auto& l) { return l.rfind("scene: Arena", 0) == 0; });
-  EXPECT_TRUE(arena) << "the life fought";
+  EXPECT_EQ(visited, regionScenes) << "seeds 1-5 together visit all four regions";
+  EXPECT_GE(mostAdventures, 10u) << "one of the lives takes ten adventures or more";
 }
 
 }  // namespace kelvard::test
