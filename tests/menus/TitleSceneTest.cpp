@@ -14,6 +14,7 @@
 #include "platform/engine/InputSteps.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/tween/Tween.h"
+#include "presentation/LoadingScreen.h"
 #include "presentation/ScriptedInput.h"
 
 namespace kelvard::test {
@@ -29,6 +30,12 @@ class TitleSceneTest : public CoreTest {
     Player::Load();
     FinishSplash();
     engine_->RunFrames(1);
+    // A start elsewhere in the process may have left the loading screen up, which holds every tap.
+    LoadingScreen::loading = false;
+  }
+  void TearDown() override {
+    LoadingScreen::loading = false;
+    CoreTest::TearDown();
   }
   std::shared_ptr<CharacterData> character() { return m_.controller->characterData; }
 

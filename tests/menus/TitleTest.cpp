@@ -11,7 +11,9 @@
 #include "menus/NewGameButton.h"
 #include "menus/PreviousCharacterView.h"
 #include "menus/StartGameButton.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/QualitySettings.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/tween/Tween.h"
@@ -263,6 +265,30 @@ TEST_F(TitleTest, TheWebLinkWithoutAnAddressDoesNothing) {
   t.menu->weblinkButton = &web;
   t.menu->RegisterButtonHit(web);  // neither opens a page nor throws
   EXPECT_EQ(Caption(web), "Our Web Site");
+}
+
+TEST_F(TitleTest, OnlyACameraThatDrawsAButtonsLayerShowsItForAPressByCaption) {
+  const int menuLayer = platform::LayerMask::NameToLayer("UI");
+  ASSERT_GE(menuLayer, 0);
+  auto& scenery = Object("Scenery Camera");
+  scenery.transform().SetPosition({0, 0, -10});
+  auto& sceneryCamera = scenery.AddComponent<platform::Camera>();
+  sceneryCamera.cullingMask = ~(1 << menuLayer);
+  auto& menu = Object("Menu Camera");
+  menu.transform().SetPosition({0, 0, -10});
+  menu.transform().SetRotation(platform::Quaternion::Euler(0, 180, 0));  // facing away from the board
+  auto& menuCamera = menu.AddComponent<platform::Camera>();
+  menuCamera.cullingMask = 1 << menuLayer;
+  menuCamera.depth = 1;
+  auto& button = ButtonWithCaption("Board Button", "Onward");
+  button.gameObject().layer = menuLayer;
+  button.gameObject().AddComponent<platform::BoxCollider>().size = {2, 1, 0.2f};
+  engine_->RunFrames(1);
+  // In the scenery camera's picture, but that camera never draws the menu layer.
+  EXPECT_FALSE(ScriptedInput::Find3DButton("Onward"));
+  menu.transform().SetRotation(platform::Quaternion::identity());
+  engine_->RunFrames(1);
+  EXPECT_TRUE(ScriptedInput::Find3DButton("Onward"));
 }
 
 // ---- statistics board ------------------------------------------------------------------------------------------
