@@ -1,5 +1,8 @@
 // One arena frame of a self-playing duel (both fighters, physics, perk
-// activity and both computer opponents), and a whole seeded duel.
+// activity and both computer opponents), a whole seeded duel, and the
+// arena's rendered desktop frame with every display of the duel on (hearts,
+// stamina bars, perk timers, status line, exchange panel, wound flash; goal:
+// at most 8.3 ms, 120 frames a second).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,9 @@
 
 #include "BenchFolder.h"
 #include "backend/headless/HeadlessBackend.h"
+#ifdef KELVARD_HAVE_DESKTOP
+#include "backend/desktop/DesktopBackend.h"
+#endif
 #include "combat/Combat.h"
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
@@ -42,7 +48,8 @@ using kelvard::bench::Folder;
 // A started game (managers, loaded save, a living test character) in a headless engine.
 class StartedGame {
  public:
-  StartedGame() {
+  explicit StartedGame(std::unique_ptr<platform::Backend> backend = std::make_unique<platform::HeadlessBackend>())
+      : backend_(std::move(backend)) {
     platform::Debug::SetEcho(false);
     platform::Config::SetCurrent(platform::Config{});
     platform::Paths::SetDataDir(folder_.path());
@@ -59,7 +66,7 @@ class StartedGame {
     Player::ResetRun();
     SplashScreen::ResetSplash();
     engine_ = std::make_unique<platform::Engine>();
-    engine_->SetBackend(&backend_);
+    engine_->SetBackend(backend_.get());
     platform::GuiLayer::Install(*engine_);
     Perk::LoadPerks();
 
@@ -101,7 +108,7 @@ class StartedGame {
 
  private:
   Folder folder_;
-  platform::HeadlessBackend backend_;
+  std::unique_ptr<platform::Backend> backend_;
   std::unique_ptr<platform::Engine> engine_;
   PlayerController* controller_ = nullptr;
 };
@@ -135,6 +142,36 @@ void BM_WholeDuel(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeDuel)->Unit(benchmark::kMillisecond);
+
+#ifdef KELVARD_HAVE_DESKTOP
+void BM_DesktopArenaDisplaysFrame(benchmark::State& state) {
+  if (!platform::DesktopBackend::Available(true)) {
+    state.SkipWithError("no video driver can open a GL 3.3 window here");
+    return;
+  }
+  platform::DesktopOptions options;
+  options.pacing = false;
+  options.audio = false;
+  options.allowOffscreen = true;
+  StartedGame game(std::make_unique<platform::DesktopBackend>(options));
+  std::uint64_t seed = 1;
+  game.EnterFight(seed);
+  for (auto _ : state) {
+    if (Combat::state != Gamestate::Play) {
+      state.PauseTiming();
+      game.EnterFight(++seed);
+      state.ResumeTiming();
+    }
+    game.Frame();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+#else
+void BM_DesktopArenaDisplaysFrame(benchmark::State& state) {
+  state.SkipWithError("built without the desktop backend");
+}
+#endif
+BENCHMARK(BM_DesktopArenaDisplaysFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -133,13 +133,13 @@ def finger(canvas, cx, cy):
 def screen_controls():
     c = Canvas(WIDTH, HEIGHT, leather)
     frame(c, "THE TWO BUTTONS", 1)
-    button(c, 110, 170, "SHIELD", (70, 84, 104))
-    button(c, 370, 170, "ATTACK", (140, 42, 30))
-    c.text(110, 232, "LEFT OF THE SCREEN", 2, INK, centre=True)
-    c.text(370, 232, "RIGHT OF THE SCREEN", 2, INK, centre=True)
-    c.text(WIDTH // 2, 270, "ON A KEYBOARD: 1 IS THE SHIELD,", 2, INK, centre=True)
-    c.text(WIDTH // 2, 278, "2 IS THE ATTACK.", 2, INK, centre=True)
-    c.text(WIDTH // 2, 90, "PRESS FIGHT, THEN STRIKE!", 2, GOLD, centre=True)
+    c.text(WIDTH // 2, 84, "PRESS FIGHT, THEN STRIKE!", 2, GOLD, centre=True)
+    button(c, 120, 160, "SHIELD", (70, 84, 104))
+    button(c, 360, 160, "ATTACK", (140, 42, 30))
+    c.text(120, 218, "LEFT SIDE", 2, INK, centre=True)
+    c.text(360, 218, "RIGHT SIDE", 2, INK, centre=True)
+    c.text(WIDTH // 2, 256, "ON A KEYBOARD: 1 IS THE", 2, INK, centre=True)
+    c.text(WIDTH // 2, 278, "SHIELD, 2 THE ATTACK.", 2, INK, centre=True)
     return c
 
 
@@ -177,7 +177,7 @@ def screen_rules():
     for i in range(3):
         heart(c, 60 + i * 34, 104, i < 2)
     c.text(170, 88, "A WOUND EMPTIES", 2, INK)
-    c.text(170, 108, "A HEART; THE LAST", 2, INK)
+    c.text(170, 108, "A HEART. THE LAST", 2, INK)
     c.text(170, 128, "ONE KILLS.", 2, INK)
     c.box(40, 162, 150, 176, (110, 20, 14))
     c.box(40, 162, 110, 176, (230, 180, 70))

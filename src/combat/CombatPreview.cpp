@@ -130,18 +130,18 @@ void CombatPreview::DrawPreview(const Tags& tags) {
   const platform::GUIStyle& square = skin.GetStyle("buttonSquare");
   if (GUI::Button(Rect{0, areaHeight, buttonSize, buttonSize}, "Back", square)) {
     SoundManager::PlaySound(SoundManager::SoundEffect::Click);
-    if (AdventureManager* manager = AdventureManager::Instance()) {
-      manager->CancelCombatPreview();
-    } else if (onBack) {
+    if (onBack) {
       onBack();
+    } else if (AdventureManager* manager = AdventureManager::Instance()) {
+      manager->CancelCombatPreview();
     }
   }
   if (GUI::Button(Rect{W() - buttonSize, areaHeight, buttonSize, buttonSize}, "Fight", square)) {
     SoundManager::PlaySound(SoundManager::SoundEffect::ClickBig);
-    if (AdventureManager* manager = AdventureManager::Instance()) {
-      manager->StartCombat();
-    } else if (onFight) {
+    if (onFight) {
       onFight();
+    } else if (AdventureManager* manager = AdventureManager::Instance()) {
+      manager->StartCombat();
     }
   }
 }

@@ -46,7 +46,7 @@ class CombatPreview {
   std::string opponentGloryString;
   platform::Vector2 lastMousePos;
   platform::Rect decorationArea;
-  // Where "Back" and "Fight" go when no adventure overlay owns the screen (a development scene).
+  // Where "Back" and "Fight" go when the screen is not the adventure overlay's (a development scene).
   std::function<void()> onBack;
   std::function<void()> onFight;
 

@@ -16,7 +16,11 @@ KELVARD_COMPONENT(CombatPreviewProto);
 
 void CombatPreviewProto::Start() {
   playerCharacter = Player::GetCharacterData();
-  if (!playerCharacter) PlayerController::SetTestCharacter(playerCharacter);
+  // Without a living character of the player's, the test character steps in (the player's record stays as it is).
+  if (!playerCharacter || !playerCharacter->isAlive) {
+    playerCharacter.reset();
+    PlayerController::SetTestCharacter(playerCharacter);
+  }
   if (!Combat::opponent) Combat::opponent = Combat::MakeTestOpponentData();
   opponentCharacter = Combat::opponent;
   preview.onFight = [this] {

@@ -80,9 +80,9 @@ std::optional<Shot> Screenshot(const TempDir& dir, const std::string& scene, int
   return Shot::Load(png);
 }
 
-// The hearts' red (unlit) and the normal stamina stage's straw colour.
+// The hearts' red (unlit) and the stamina stages' straw, orange and red.
 constexpr Rgb kHeart{179, 32, 26};
-constexpr Rgb kStamina{237, 209, 97};
+constexpr Rgb kStaminaStages[] = {{237, 209, 97}, {219, 128, 31}, {158, 20, 15}};
 // The help pictures' gold frame.
 constexpr Rgb kHelpGold{217, 164, 65};
 
@@ -127,8 +127,14 @@ TEST(ArenaDisplayScreenshot, TheArenaInPlayShowsBothFightersHeartsAndStaminaBars
   // Hearts stand in the top corners, the stamina bars under them; the middle of the sky has neither.
   EXPECT_GT(shot->Count(0.0f, 0.0f, 0.2f, 0.12f, kHeart, 40), 100) << "the player's hearts, top left";
   EXPECT_GT(shot->Count(0.8f, 0.0f, 1.0f, 0.12f, kHeart, 40), 100) << "the opponent's hearts, top right";
-  EXPECT_GT(shot->Count(0.0f, 0.12f, 0.2f, 0.18f, kStamina, 40), 300) << "the player's stamina bar";
-  EXPECT_GT(shot->Count(0.8f, 0.12f, 1.0f, 0.18f, kStamina, 40), 300) << "the opponent's stamina bar";
+  // Both test fighters have the smallest stamina, so each bar is the shortest one, 20 x 14 pixels at least.
+  auto bar = [&](float x0, float x1) {
+    int pixels = 0;
+    for (const Rgb& stage : kStaminaStages) pixels += shot->Count(x0, 0.12f, x1, 0.18f, stage, 40);
+    return pixels;
+  };
+  EXPECT_GT(bar(0.0f, 0.2f), 250) << "the player's stamina bar";
+  EXPECT_GT(bar(0.8f, 1.0f), 250) << "the opponent's stamina bar";
   EXPECT_LT(shot->Count(0.4f, 0.3f, 0.6f, 0.4f, kHeart, 40), 5) << "no hearts in the middle";
 }
 
