@@ -229,6 +229,7 @@ def main():
     __import__("pictures_sauna_levelup").make(OUT)
     __import__("pictures_home_ruins").make(OUT)
     __import__("pictures_stronghold_thickwood").make(OUT / "AdventureScreens")
+    __import__("pictures_achievements").make(OUT, write_png)
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------
