@@ -21,6 +21,7 @@
 #include "backend/headless/HeadlessBackend.h"
 #include "combat/DeveloperOptions.h"
 #include "core/SaveManager.h"
+#include "online/DeveloperOpen.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/CommandLine.h"
 #include "platform/engine/Engine.h"
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
   if (script) script->Install(engine);
 
   kelvard::DeveloperOptions::InstallAdventureRun();
+  if (options->open && kelvard::DeveloperOptions::Enabled()) kelvard::DeveloperOpen::Install(*options->open);
   platform::SceneManager::LoadScene("Splash");
   engine.Run(options->frames);
   // A normal end of the run goes to the background first, as a phone app

@@ -230,6 +230,7 @@ def main():
     __import__("pictures_home_ruins").make(OUT)
     __import__("pictures_stronghold_thickwood").make(OUT / "AdventureScreens")
     __import__("pictures_tutorial").make(OUT)
+    __import__("pictures_achievements").make(OUT, write_png)
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------

@@ -79,6 +79,7 @@ void to_json(platform::Json& j, const GameSaveState& s) {
   j["lastDevice"] = s.lastDevice;
   j["completedAchievements"] = s.completedAchievements;
   j["completedAchievementParts"] = s.completedAchievementParts;
+  j["creditedPurchases"] = s.creditedPurchases;
   j["versionInfo"] = s.versionInfo ? platform::Json(*s.versionInfo) : platform::Json(VersionInfo{});
 }
 
@@ -99,6 +100,7 @@ void from_json(const platform::Json& j, GameSaveState& s) {
   Read(j, "lastDevice", s.lastDevice);
   Read(j, "completedAchievements", s.completedAchievements);
   Read(j, "completedAchievementParts", s.completedAchievementParts);
+  Read(j, "creditedPurchases", s.creditedPurchases);
   ReadShared(j, "versionInfo", s.versionInfo);
 }
 
@@ -178,6 +180,10 @@ void WriteJson(platform::json::JsonWriter& w, const GameSaveState& s) {
   w.Field("lastDevice", s.lastDevice);
   w.Field("completedAchievements", s.completedAchievements);
   w.Field("completedAchievementParts", s.completedAchievementParts);
+  w.Key("creditedPurchases");
+  w.BeginArray();
+  for (const auto& id : s.creditedPurchases) w.String(id);
+  w.EndArray();
   w.Key("versionInfo");
   WriteTree(w, s.versionInfo);
   w.EndObject();

@@ -55,6 +55,9 @@ class GameSaveState {
   std::string lastDevice;
   std::string completedAchievements;
   std::string completedAchievementParts;
+  // The purchases of the store whose credit this save holds, by transaction id:
+  // a purchase handed over again is never credited twice.
+  std::vector<std::string> creditedPurchases;
   std::shared_ptr<VersionInfo> versionInfo = std::make_shared<VersionInfo>();
 
   // The record's text; the same record always gives the same text.

@@ -266,9 +266,25 @@ std::optional<Vector2> ScriptedInput::ScreenPointOf(const platform::Collider& co
   return fallback;
 }
 
+namespace {
+std::string Unescaped(const std::string& caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '\\' && i + 1 < caption.size() && caption[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += caption[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::optional<Vector2> ScriptedInput::Find3DButton(const std::string& caption) {
   for (const platform::TextMesh* text : platform::ui::VisibleTextMeshes()) {
-    if (text->text != caption) continue;
+    // A caption of several lines is written with "\n" in a script.
+    if (text->text != caption && text->text != Unescaped(caption)) continue;
     const auto* collider = text->gameObject().GetComponentInParent<platform::Collider>();
     if (!collider || !collider->isActiveAndEnabled()) continue;
     if (auto point = ScreenPointOf(*collider)) return point;

@@ -62,7 +62,7 @@ TEST_F(AdventureAutoPlayTest, ANamedAdventureOpensInTheRegionAndTheLifeChoosesOn
   EXPECT_TRUE(leftTheFirstScreen) << "a button of the page was pressed";
 }
 
-TEST(EmptySceneTest, TheEmptySceneLoadsWithNothingButItsCameraAndScreenManager) {
+TEST(EmptySceneTest, TheEmptySceneLoadsWithItsCameraScreenManagerAndStoreOnly) {
   TestEngine engine;
   platform::SceneManager::LoadScene("Empty");
   engine.RunFrames(2);
@@ -72,7 +72,7 @@ TEST(EmptySceneTest, TheEmptySceneLoadsWithNothingButItsCameraAndScreenManager) 
     if (!object->transform().parent()) names.push_back(object->name);
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "ScreenManager"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "ScreenManager", "Store"}));
 }
 
 }  // namespace

@@ -13,15 +13,15 @@ namespace kelvard::test {
 
 inline void FillCareerDataRoot(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
-  for (const char* folder : {"Perks", "Equipment", "GuiSkins", "Adventures", "Textures"}) {
+  for (const char* folder : {"Perks", "Equipment", "GuiSkins", "Adventures", "Textures", "GameServices"}) {
     const fs::path from = ShippedDataRoot() / folder;
     if (fs::exists(from)) fs::copy(from, root / folder, fs::copy_options::recursive);
   }
   WriteScene(root, "GameLoader", 1);
 }
 
-// Runs the main-thread queue each frame, as the game does (the store's
-// stand-in closes through it).
+// Runs the main-thread queue each frame, as the game does (the purchase
+// and game services answer through it).
 inline void PumpDispatcher(TestEngine& engine) {
   engine.engine().AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 }

@@ -10,7 +10,9 @@
 #include "core/CoreTestSupport.h"
 #include "menus/CharacterCreation.h"
 #include "online/SocialManager.h"
+#include "online/PlatformBillingImplementation.h"
 #include "online/Store.h"
+#include "platform/services/billing/FakeBillingService.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/InputSteps.h"
 #include "platform/engine/Random.h"
@@ -362,9 +364,16 @@ TEST_F(HuntScreenTest, APricedSpotAsksForSilverAndOpensOnceTheStoreBroughtIt) {
   EXPECT_EQ(career().money, 80);
   EXPECT_EQ(career().GetHuntCount("Tier2"), 0);
 
+  // A store in the scene, over a purchase service that offers nothing.
+  platform::billing::PurchaseService::SetCurrent(std::make_shared<platform::billing::FakeBillingService>());
+  GameObject::Create("Store").AddComponent<Store>();
   Tap(manager_->getMoreButton);
+  EXPECT_TRUE(Store::isOpen());
   career().money = 180;  // bought in the store
+  Store::Close();
   engine_->RunFrames(2);  // the store closes a frame later
+  platform::billing::PurchaseService::SetCurrent(nullptr);
+  PlatformBillingImplementation::Reset();
   EXPECT_TRUE(Shown(manager_->huntButton));
   EXPECT_EQ(Caption(manager_->huntButton), "Hunt! $100");
   EXPECT_FALSE(Shown(manager_->getMoreButton));

@@ -4,7 +4,9 @@
 
 #include "career/LevelupScreen.h"
 #include "career/CareerTestSupport.h"
+#include "online/PlatformBillingImplementation.h"
 #include "online/Store.h"
+#include "platform/services/billing/FakeBillingService.h"
 #include "platform/engine/Trace.h"
 #include "rules/Experience.h"
 
@@ -113,9 +115,17 @@ TEST_F(LevelupScreenTest, ALockedPerkIsBoughtWithEpicPoints) {
   ASSERT_TRUE(Engine().IsVisible(short1)) << [&] { std::string all; for (const auto& t : Engine().VisibleTexts()) all += "[" + t + "]"; return all; }();
   int exits = 0;
   platform::EventSubscription<> exit(Store::OnExitStore, [&] { ++exits; });
+  // A store in the scene, over a purchase service that offers nothing.
+  platform::billing::PurchaseService::SetCurrent(std::make_shared<platform::billing::FakeBillingService>());
+  platform::GameObject::Create("Store").AddComponent<Store>();
   Engine().Press(short1);
   engine_->RunFrames(3);
-  EXPECT_EQ(exits, 1) << "the store opened";
+  EXPECT_TRUE(Store::isOpen()) << "the store opened";
+  Store::Close();
+  engine_->RunFrames(2);
+  EXPECT_EQ(exits, 1) << "and closed again";
+  platform::billing::PurchaseService::SetCurrent(nullptr);
+  PlatformBillingImplementation::Reset();
   EXPECT_EQ(character()->level, 3);
   EXPECT_EQ(m_.player->playerData->epicPoints, price - 1);
   ASSERT_TRUE(screen().selected.has_value()) << "the selection stays";

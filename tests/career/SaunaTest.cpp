@@ -2,7 +2,9 @@
 
 #include "career/HealingScreen.h"
 #include "career/CareerTestSupport.h"
+#include "online/PlatformBillingImplementation.h"
 #include "online/Store.h"
+#include "platform/services/billing/FakeBillingService.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Trace.h"
 #include "presentation/ScreenManager.h"
@@ -92,9 +94,15 @@ TEST_F(SaunaTest, EnoughForOneWoundButNotForAll) {
   OpenSauna(2, 20);
   int exits = 0;
   platform::EventSubscription<> exit(Store::OnExitStore, [&] { ++exits; });
+  // A store in the scene, over a purchase service that offers nothing.
+  platform::billing::PurchaseService::SetCurrent(std::make_shared<platform::billing::FakeBillingService>());
+  platform::GameObject::Create("Store").AddComponent<Store>();
   Engine().Press("Heal all wounds (30 Epic Points)");
   engine_->RunFrames(2);
-  EXPECT_EQ(exits, 1) << "too few points open the store";
+  EXPECT_TRUE(Store::isOpen()) << "the store opened";
+  Store::Close();
+  engine_->RunFrames(2);
+  EXPECT_EQ(exits, 1) << "and closed again";
   EXPECT_EQ(character()->wounds, 2);
   EXPECT_EQ(epic(), 20);
   testing::internal::CaptureStdout();
@@ -109,7 +117,12 @@ TEST_F(SaunaTest, EnoughForOneWoundButNotForAll) {
   Engine().Press("Heal 1 wound \xE2\x82\xAC" "15");
   engine_->RunFrames(2);
   EXPECT_EQ(character()->wounds, 1) << "5 points do not pay for 15";
+  EXPECT_TRUE(Store::isOpen());
+  Store::Close();
+  engine_->RunFrames(2);
   EXPECT_EQ(exits, 2);
+  platform::billing::PurchaseService::SetCurrent(nullptr);
+  PlatformBillingImplementation::Reset();
 }
 
 TEST_F(SaunaTest, AYoungCharacterHealsCheaply) {

@@ -34,7 +34,7 @@ TEST_F(GameSaveStateTest, TextFollowsTheFieldOrder) {
                                                "unlocks", "persistentEquipment", "readMessages",
                                                "consumedMessageActions", "consumedPromoCodes", "opponents",
                                                "lastDevice", "completedAchievements", "completedAchievementParts",
-                                               "versionInfo"}));
+                                               "creditedPurchases", "versionInfo"}));
   EXPECT_EQ(platform::json::Dump(j["unlocks"]), R"({"unlocks":[{"id":"Bear","type":2}]})");
   EXPECT_EQ(platform::json::Dump(j["persistentEquipment"]), R"({"equipment":["axe_crude"]})");
   EXPECT_EQ(platform::json::Dump(j["readMessages"]), R"({"read":[]})");

@@ -150,7 +150,10 @@ TEST_F(PlayerTest, DieRecordsTheDeath) {
   EXPECT_EQ(m.player->totalStats->bestDeath, 15);
   EXPECT_TRUE(m.player->totalStats->bestCharacter.starts_with("Ulf "));
   EXPECT_TRUE(social.IsAchievementCompleted(SocialManager::Achievement::Mortality));
-  EXPECT_TRUE(platform::EncryptedSettings::GetRaw(SaveManager::saveKeyLocal) == std::nullopt) << "Die does not save";
+  // Die itself does not save; the first death's reward does, with the completion in it.
+  const auto stored = platform::json::Parse(StoredText());
+  EXPECT_EQ(stored["completedAchievements"], "1");
+  EXPECT_EQ(stored["playerData"]["epicPoints"], m.player->playerData->epicPoints);
 }
 
 TEST_F(PlayerTest, EraseCareerDataResetsTheLife) {

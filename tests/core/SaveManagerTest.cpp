@@ -45,7 +45,7 @@ TEST_F(SaveManagerTest, TheStoredTextIsTheRecordsJsonInFieldOrder) {
   const auto j = platform::json::Parse(text);
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  ASSERT_EQ(keys.size(), 15u);
+  ASSERT_EQ(keys.size(), 16u);
   EXPECT_EQ(keys.front(), "guid");
   EXPECT_EQ(keys[1], "careerData");
   EXPECT_EQ(keys.back(), "versionInfo");

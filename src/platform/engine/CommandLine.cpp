@@ -2,7 +2,9 @@
 
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -52,7 +54,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--trace") {
       cl.trace = true;
     } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" ||
-                a == "--print-save" || a == "--new-life" || a == "--adventure" || a == "--auto-choose") &&
+                a == "--print-save" || a == "--new-life" || a == "--adventure" || a == "--auto-choose" || a == "--open") &&
                !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
@@ -108,6 +110,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.adventure = n;
     } else if (a == "--auto-choose") {
       cl.autoChoose = true;
+    } else if (a == "--open") {
+      const std::string* v = value("a screen");
+      if (!v) return fail(reason);
+      static const char* const kScreens[] = {"Store", "Store:Main", "Store:EpicPoints", "Store:SilverCoins",
+                                             "Store:EpicPointsToSilverCoins", "Achievements", "Leaderboards"};
+      if (std::find(std::begin(kScreens), std::end(kScreens), *v) == std::end(kScreens)) {
+        return fail("--open needs Store, Store:PAGE (Main, EpicPoints, SilverCoins, EpicPointsToSilverCoins), "
+                    "Achievements or Leaderboards (not " + *v + ")");
+      }
+      cl.open = *v;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
@@ -137,6 +149,7 @@ std::string CommandLine::Usage() {
          "  --print-save        print the stored saved game's JSON at the end of the run\n"
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
+         "  --open SCREEN       open Store[:PAGE], Achievements or Leaderboards once loading has finished\n"
          "  --auto-choose       press one button of each page by a --seed draw; in a region, start an offered\n"
          "                      adventure or travel; with --ai-both a life plays itself\n";
 }

@@ -29,6 +29,8 @@ struct CommandLine {
   std::optional<std::string> newLife;
   std::optional<int> adventure;
   bool autoChoose = false;
+  // A screen to open once loading has finished: Store[:PAGE], Achievements or Leaderboards.
+  std::optional<std::string> open;
 
   // nullopt and a one-line reason in *error for a bad option. The developer
   // options (--scene, --ai-both, --seed) are refused unless developerBuild;

@@ -87,6 +87,8 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
       {"cloudRemoteFolder", ""},
       {"storeKey", ""},
       {"storeVerifyKey", ""},
+      // The public half of the purchase service's receipt key; the sandbox store fills it when empty.
+      {"billingPublicKey", ""},
       {"legacySaveChecksumSalt", "kelvard-slot"},
       {"supportMail", "support@kelvard.invalid"},
       {"privacyPage", ""},

@@ -190,7 +190,11 @@ std::string OS::DeviceModel() {
 std::string OS::PlatformName() { return "Linux"; }
 
 bool OS::IsNetworkReachable() {
-  if (const char* env = std::getenv("KELVARD_OFFLINE"); env != nullptr && IsTrue(env)) return false;
+  if (const char* env = std::getenv("KELVARD_OFFLINE"); env != nullptr && *env != '\0') {
+    // "0" says online whatever the interfaces show (a test machine without a network).
+    if (std::string_view(env) == "0") return true;
+    if (IsTrue(env)) return false;
+  }
   if (IsTrue(Config::Current().Get("offline"))) return false;
 
   ifaddrs* list = nullptr;

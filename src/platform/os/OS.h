@@ -12,7 +12,8 @@ class OS {
   static std::string DeviceModel();
   static std::string PlatformName();
   // True when a network interface other than loopback is up. The setting
-  // "offline" (environment KELVARD_OFFLINE) set to 1 forces false.
+  // "offline" (environment KELVARD_OFFLINE) set to 1 forces false;
+  // KELVARD_OFFLINE=0 forces true.
   static bool IsNetworkReachable();
 
   // Hands an http, https or mailto address to the desktop's opener (xdg-open)
