@@ -51,8 +51,9 @@ TEST(QualityTrace, AFreshStartTracesTheAutomaticLevelOnceAndTheNextStartTheSame)
 TEST(QualityTrace, TheBoardsButtonsFollowTheChangeRuleAndAStoredLevelIsInForceNextTime) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP();
   TempDir dir;
-  // This machine's automatic level is "Good" (3): higher waits for a restart.
-  const auto higher = RunKelvard(Args(dir, {"--frames", "600", "--press", "Higher"}));
+  // This machine's automatic level is "Good" (3): higher waits for a restart. A new account's title
+  // opens on the creation board; its "Back" leads to the board beside the quality board.
+  const auto higher = RunKelvard(Args(dir, {"--frames", "600", "--press", "Back", "--press", "Higher"}));
   ASSERT_EQ(higher.exitCode, 0) << higher.out << higher.err;
   const auto quality = Starting(higher, "quality: ");
   ASSERT_EQ(quality.size(), 2u) << higher.out;
@@ -60,7 +61,8 @@ TEST(QualityTrace, TheBoardsButtonsFollowTheChangeRuleAndAStoredLevelIsInForceNe
   EXPECT_EQ(quality[1], "quality: 4 Beautiful after restart");
   EXPECT_NE(IndexOf(higher.Lines(), "sound: Click"), -1) << higher.out;
 
-  const auto next = RunKelvard(Args(dir, {"--frames", "600", "--press", "Lower", "--press", "Lower"}));
+  const auto next =
+      RunKelvard(Args(dir, {"--frames", "600", "--press", "Back", "--press", "Lower", "--press", "Lower"}));
   ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
   // In force from the start; lowering out of it waits again, and once more goes below it.
   EXPECT_EQ(Starting(next, "quality: "),

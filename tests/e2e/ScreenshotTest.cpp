@@ -108,11 +108,13 @@ TEST(Screenshot, StartUpShowsTheSpinnerLabelAndTheTitleShowsTheGameName) {
   EXPECT_GT(picture->DifferentFromBackground(0.45f, 0.6f, 0.55f, 0.7f), 50);
   EXPECT_EQ(picture->DifferentFromBackground(0.0f, 0.0f, 0.2f, 0.2f), 0);
 
+  // A new account's title takes the camera to the creation board: its heading and first buttons
+  // stand there once the camera has arrived, however slowly the machine came through the loading.
   const auto title = dir.path() / "title.png";
-  ASSERT_EQ(Shoot(dir, 150, title).exitCode, 0);
+  ASSERT_EQ(Shoot(dir, 400, title).exitCode, 0);
   auto titlePicture = Picture::Load(title);
   ASSERT_TRUE(titlePicture);
-  EXPECT_GT(titlePicture->DifferentFromBackground(0.35f, 0.1f, 0.65f, 0.3f), 500) << "the game's name";
+  EXPECT_GT(titlePicture->DifferentFromBackground(0.35f, 0.1f, 0.65f, 0.3f), 500) << "the title's first board";
 }
 
 TEST(Screenshot, TheArenaShowsBothFighters) {
