@@ -40,6 +40,8 @@ class ArenaDisplayTest : public ArenaTest {
     fight_ = &FightUnderWay();
     one_ = fight_->warriorOne.get();
     two_ = fight_->warriorTwo.get();
+    // The opponent stands still, so only the test's own blows reach the displays.
+    fight_->ToggleAI(false);
   }
   void TearDown() override {
     SoundManager::isSoundsOn = true;

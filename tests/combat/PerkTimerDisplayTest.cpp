@@ -23,6 +23,7 @@ class PerkTimerDisplayTest : public ArenaTest {
     fight_ = &FightUnderWay();
     one_ = fight_->warriorOne.get();
     two_ = fight_->warriorTwo.get();
+    fight_->ToggleAI(false);
   }
 
   PerkTimerDisplayManager* Manager(PerkTimerDisplayManager::WarriorNumber number) const {
