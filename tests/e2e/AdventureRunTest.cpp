@@ -145,7 +145,8 @@ TEST(AdventureRun, SeededLivesPlayThemselvesTheSameWayTwiceAndTogetherSeeEveryRe
       if (regionScenes.contains(line)) visited.insert(line);
     }
     mostAdventures = std::max(mostAdventures, life.LinesWith("adventure: ").size());
-    if (seed == 2) {
+    // The shortest of the five lives plays again: the same seed, the same trace.
+    if (seed == 3) {
       TempDir again;
       const auto second = RunGame(again, ShippedDataRoot(), SeededLife(seed));
       EXPECT_EQ(life.out, second.out) << "the same seed plays the same life";
