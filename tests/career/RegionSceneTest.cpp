@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/CharacterMenu.h"
+
 #include <filesystem>
 
 #include "career/AdventureFactory.h"
@@ -321,14 +323,18 @@ TEST_F(RegionSceneTest, TheDisplaysArrivalChoices) {
   }
 }
 
-TEST_F(RegionSceneTest, TheDisplayStaysWhenTheSheetDoesNotOpen) {
+TEST_F(RegionSceneTest, TheDisplayHidesOnlyWhileTheSheetIsUp) {
   Career().adventures = {1, 2, 3};
   Character().selectedEquipment = {"basicsword", "basicshield"};
   HomeGUI& display = MakeDisplay();
   StartRegion(12);
-  EXPECT_TRUE(display.IsShown()) << "a sheet that did not open must not leave the display hidden";
-  EXPECT_FALSE(display.OpenSheet());
-  EXPECT_TRUE(display.IsShown());
+  // Three adventures taken with the starting kit only: the sheet opens on arrival.
+  EXPECT_FALSE(display.IsShown());
+  CharacterMenu* sheet = platform::GameObject::FindObjectOfType<CharacterMenu>();
+  ASSERT_TRUE(sheet);
+  sheet->Close();
+  EXPECT_TRUE(display.IsShown()) << "closing the sheet brings the display back";
+  EXPECT_EQ(Game::Instance()->State(), Gamestate::Play);
 }
 
 TEST_F(RegionSceneTest, ThePauseHidesTheDisplayAndPlayShowsItAgain) {
@@ -578,9 +584,8 @@ TEST_F(RegionSceneTest, ReachingTheCustomisationSpotOpensTheSheet) {
   MakeDisplay();
   auto& spot = platform::GameObject::Create("Spot").AddComponent<CustomizationSpot>();
   engine_->RunFrames(1);
-  LogCapture log;
   spot.gameObject().SendMessage("OnPlayerActivate");
-  EXPECT_TRUE(log.Contains("character sheet")) << "the sheet was asked to open";
+  EXPECT_TRUE(platform::GameObject::FindObjectOfType<CharacterMenu>()) << "the sheet opened";
 }
 
 // ---- regions and travel ------------------------------------------------------------------------
