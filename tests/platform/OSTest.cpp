@@ -66,6 +66,11 @@ TEST(OSTest, PlatformFacts) {
   EXPECT_EQ(model.find('\n'), std::string::npos);
 }
 
+TEST(OSTest, OfflineZeroCountsAsOnlineWhateverTheInterfaces) {
+  ScopedEnv online("KELVARD_OFFLINE", "0");
+  EXPECT_TRUE(OS::IsNetworkReachable());
+}
+
 TEST(OSTest, OfflineSettingForcesUnreachable) {
   {
     ScopedEnv offline("KELVARD_OFFLINE", "1");

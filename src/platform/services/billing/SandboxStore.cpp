@@ -340,9 +340,13 @@ std::string SandboxStore::PublicKeyPem() {
 
 void SandboxStore::PublishKey() {
   Config& config = Config::Current();
-  if (!config.Get("billingPublicKey").empty()) return;
   const std::string pem = PublicKeyPem();
   if (pem.empty()) return;
+  if (const std::string kept = config.Get("billingPublicKey"); !kept.empty()) {
+    // Another data folder's key: receipts of this one will not verify.
+    if (kept != pem) Debug::LogWarning("Sandbox store: the setting billingPublicKey names another store's key");
+    return;
+  }
   config.Set("billingPublicKey", pem);
   try {
     config.Save();

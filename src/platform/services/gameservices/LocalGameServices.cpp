@@ -106,13 +106,16 @@ void LocalGameServices::LoadState() {
     Debug::LogError("Local game services: the kept achievements cannot be read; they start again");
     return;
   }
-  for (const auto& [key, value] : (*parsed).value("progress", Json::object()).items()) {
+  const Json progress = parsed->value("progress", Json::object());
+  for (const auto& [key, value] : progress.items()) {
     if (value.is_number()) progress_[key] = value.get<double>();
   }
-  for (const auto& [key, value] : (*parsed).value("steps", Json::object()).items()) {
+  const Json steps = parsed->value("steps", Json::object());
+  for (const auto& [key, value] : steps.items()) {
     if (value.is_number_integer()) steps_[key] = value.get<int>();
   }
-  for (const auto& [key, value] : (*parsed).value("scores", Json::object()).items()) {
+  const Json scores = parsed->value("scores", Json::object());
+  for (const auto& [key, value] : scores.items()) {
     if (value.is_number_integer()) best_[key] = value.get<long long>();
   }
 }
