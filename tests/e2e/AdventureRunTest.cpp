@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,13 +129,36 @@ TEST(AdventureRun, SeededLivesPlayThemselvesTheSameWayTwiceAndTogetherSeeEveryRe
   if (count < 48) GTEST_SKIP() << "the shipped data holds " << count << " adventures; a whole life needs the 48+";
   const std::set<std::string> regionScenes{"scene: Home", "scene: RuinedVillage", "scene: Thickwood",
                                            "scene: ForeignStronghold"};
+  // The lives are separate processes: play them all at once, and the shortest (seed 3) a second time.
+  struct Run {
+    int seed;
+    TempDir dir;
+    std::future<ProcessResult> life;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  for (int seed : {1, 2, 3, 4, 5, 3}) {
+    auto run = std::make_unique<Run>();
+    run->seed = seed;
+    run->life = std::async(std::launch::async, [dir = &run->dir, seed] {
+      return RunGame(*dir, ShippedDataRoot(), SeededLife(seed));
+    });
+    runs.push_back(std::move(run));
+  }
   std::set<std::string> visited;
   std::size_t mostAdventures = 0;
-  for (int seed = 1; seed <= 5; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    TempDir dir;
-    const auto life = RunGame(dir, ShippedDataRoot(), SeededLife(seed));
+  std::string firstOfSeedThree;
+  for (auto& run : runs) {
+    SCOPED_TRACE("seed " + std::to_string(run->seed));
+    const auto life = run->life.get();
     ASSERT_EQ(life.exitCode, 0) << life.err;
+    if (run->seed == 3) {
+      if (firstOfSeedThree.empty()) {
+        firstOfSeedThree = life.out;
+      } else {
+        EXPECT_EQ(firstOfSeedThree, life.out) << "the same seed plays the same life";
+        continue;
+      }
+    }
     EXPECT_FALSE(life.LinesWith("choice: ").empty());
     EXPECT_FALSE(life.LinesWith("fight: ").empty()) << "the life fought\n" << life.out;
     EXPECT_FALSE(life.LinesWith("levelup: ").empty()) << "the life levelled up\n" << life.out;
@@ -145,12 +170,6 @@ TEST(AdventureRun, SeededLivesPlayThemselvesTheSameWayTwiceAndTogetherSeeEveryRe
       if (regionScenes.contains(line)) visited.insert(line);
     }
     mostAdventures = std::max(mostAdventures, life.LinesWith("adventure: ").size());
-    // The shortest of the five lives plays again: the same seed, the same trace.
-    if (seed == 3) {
-      TempDir again;
-      const auto second = RunGame(again, ShippedDataRoot(), SeededLife(seed));
-      EXPECT_EQ(life.out, second.out) << "the same seed plays the same life";
-    }
   }
   EXPECT_EQ(visited, regionScenes) << "seeds 1-5 together visit all four regions";
   EXPECT_GE(mostAdventures, 10u) << "one of the lives takes ten adventures or more";

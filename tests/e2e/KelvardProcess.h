@@ -106,11 +106,12 @@ inline ProcessResult RunProgram(const std::vector<std::string>& args, const std:
   const ExecStrings argv(args);
   const ExecStrings envp(ChildEnvironment(extraEnv, quietLog));
 
+  // Close-on-exec, so a run spawned at the same time by another thread never holds this run's pipe open.
   int outPipe[2];
-  if (::pipe(outPipe) != 0) return result;
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) return result;
   // Standard error goes to a file so a chatty run can never block on a full pipe.
   char errPath[] = "/tmp/kelvard-e2e-err-XXXXXX";
-  const int errFd = ::mkstemp(errPath);
+  const int errFd = ::mkostemp(errPath, O_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
