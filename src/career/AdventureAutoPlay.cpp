@@ -1,6 +1,7 @@
 #include "career/AdventureAutoPlay.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "career/AdventureFactory.h"
 #include "career/AdventureManager.h"
@@ -26,8 +27,15 @@ namespace kelvard {
 KELVARD_COMPONENT(AdventureAutoPlay);
 
 namespace {
-// Buttons that change nothing of the life: the font size and the arena's help.
-bool Skipped(const std::string& caption) { return caption.empty() || caption == "-" || caption == "+" || caption == "Help"; }
+// A caption of digits only is a fighter's level on the pre-fight screen: it opens that fighter's sheet.
+bool IsLevelButton(const std::string& caption) {
+  return !caption.empty() && std::all_of(caption.begin(), caption.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Buttons that change nothing of the life: the font size, the arena's help and the fighters' sheets.
+bool Skipped(const std::string& caption) {
+  return caption.empty() || caption == "-" || caption == "+" || caption == "Help" || IsLevelButton(caption);
+}
 
 // Buttons that answer nothing: they only put the page off for later.
 bool PutsOff(const std::string& caption) { return caption == "I'll think about it..." || caption == "Back"; }

@@ -13,6 +13,9 @@
 #include "menus/CharacterMenu.h"
 #include "menus/CharacterPerkPanel.h"
 #include "menus/EmptyEquipmentSlotPanel.h"
+#include "online/PlatformBillingImplementation.h"
+#include "online/Store.h"
+#include "platform/services/billing/FakeBillingService.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ModelRenderer.h"
@@ -260,10 +263,18 @@ TEST_F(CharacterMenuTest, TheStoreVisitComesBackAtTheSectionShowing) {
   CharacterMenu* sheet = OpenSheet();
   ASSERT_TRUE(sheet);
   sheet->mainViewController->ShowPerks();
+  // A store in the scene, over a purchase service that offers nothing.
+  platform::billing::PurchaseService::SetCurrent(std::make_shared<platform::billing::FakeBillingService>());
+  platform::GameObject::Create("Store").AddComponent<Store>();
   sheet->OpenSilverStore();
   EXPECT_FALSE(sheet->gameObject().activeSelf());
+  engine_->RunFrames(2);
+  EXPECT_TRUE(Store::isOpen());
   career()->money = 500;
+  Store::Close();
   engine_->RunFrames(3);
+  platform::billing::PurchaseService::SetCurrent(nullptr);
+  PlatformBillingImplementation::Reset();
   ASSERT_TRUE(sheet->gameObject().activeSelf());
   EXPECT_EQ(sheet->mainViewController->CurrentSection, Section::Perks);
   EXPECT_EQ(sheet->silverText->text, "$ 500");

@@ -269,13 +269,18 @@ TEST_F(PauseMenuTest, TheTitleButtonWaitsForTheFightToEnd) {
   Game::SetIsPaused(true);
   Frames(1);
   EXPECT_TRUE(menu->titleMenuButton->interactable);
+  // The title sends a run without a player on to the splash scene, so the load itself is what counts.
+  std::vector<std::string> loaded;
+  platform::EventSubscription<const platform::Scene&> loads(
+      platform::SceneManager::sceneLoaded, [&](const platform::Scene& scene) { loaded.push_back(scene.name); });
   ASSERT_TRUE(Press("Title Menu"));
   EXPECT_FALSE(Open());
   EXPECT_FALSE(Game::IsPaused());
   EXPECT_TRUE(LoadingScreen::loading);
   EXPECT_EQ(LoadingScreen::text, std::optional<std::string>("Title Menu"));
   Frames(2);
-  EXPECT_EQ(platform::SceneManager::GetActiveScene().name, "MainMenu");
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "MainMenu");
 }
 
 TEST_F(PauseMenuTest, DeveloperControlsOnlyDuringAFightInDebugBuilds) {

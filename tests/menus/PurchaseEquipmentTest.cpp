@@ -136,8 +136,9 @@ TEST_F(PurchaseEquipmentTest, ABoughtBeardIsOwnedWornUnlockedAndReported) {
   EXPECT_TRUE(EquipmentPersistentData::IsUnlocked("beard_big_blond"));
   EXPECT_EQ(sheet->calls, (std::vector<std::string>{"Equip beard_big_blond Beard", "RefreshEpic", "RefreshMoney"}));
   EXPECT_TRUE(Completed(SocialManager::Achievement::SantaClaus));
-  ASSERT_EQ(Banners().size(), 1u);
-  EXPECT_EQ(Banners()[0], Equipment::GetEquipmentPerk("beard_big_blond")->name + " / purchased");
+  // The beard achievement's banner (reported as the beard is owned), then the purchase's.
+  EXPECT_EQ(Banners(), (std::vector<std::string>{"Santa Claus +10\u20ac / Bought a beard.",
+                                                 Equipment::GetEquipmentPerk("beard_big_blond")->name + " / purchased"}));
   // Now owned, the button only equips it.
   EXPECT_EQ(CharacterMenuPurchases::GetEquipmentButton(entry).label, "Equip");
 }

@@ -149,7 +149,9 @@ TEST_F(PurchaseBuildingTest, ANewBuildingIsPaidBuiltReportedAndShown) {
   EXPECT_TRUE(Holds(character->homeUpgradesIds(), "home_food_storage_1"));
   EXPECT_TRUE(Completed(SocialManager::Achievement::HomeBoy));
   EXPECT_EQ(sheet->calls, (std::vector<std::string>{"Refresh", "ShowHomePerks"}));
-  EXPECT_EQ(Banners(), (std::vector<std::string>{"New Building / " + Building("home_food_storage_1").name}));
+  // The first building also completes the home achievement, whose banner follows.
+  EXPECT_EQ(Banners(), (std::vector<std::string>{"New Building / " + Building("home_food_storage_1").name,
+                                                 "Homeboy +10\u20ac / Upgraded Home."}));
 }
 
 TEST_F(PurchaseBuildingTest, AnUpgradeReplacesTheBuildingOfItsSlot) {
@@ -158,7 +160,8 @@ TEST_F(PurchaseBuildingTest, AnUpgradeReplacesTheBuildingOfItsSlot) {
   EXPECT_EQ(career->money, 50);
   EXPECT_TRUE(HasBuilding("home_main_1"));
   EXPECT_FALSE(HasBuilding("home_main_0"));
-  EXPECT_EQ(Banners(), (std::vector<std::string>{"Building Upgraded / " + Building("home_main_1").name}));
+  EXPECT_EQ(Banners(), (std::vector<std::string>{"Building Upgraded / " + Building("home_main_1").name,
+                                                 "Homeboy +10\u20ac / Upgraded Home."}));
 }
 
 TEST_F(PurchaseBuildingTest, ARefusedBuildingPaymentBuildsNothing) {
