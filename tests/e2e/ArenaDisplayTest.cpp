@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include "e2e/Screenshot.h"
 
 #include "e2e/KelvardProcess.h"
 #include "support/TestEngine.h"
@@ -32,40 +31,7 @@ std::vector<std::string> Args(const TempDir& dir, const std::string& scene, int 
   return args;
 }
 
-struct Rgb {
-  int r, g, b;
-  int Distance(Rgb o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-};
 
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  static std::optional<Shot> Load(const std::filesystem::path& file) {
-    Shot s;
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &s.width, &s.height, &channels, 4),
-                                                          stbi_image_free);
-    if (!data) return std::nullopt;
-    s.rgba.assign(data.get(), data.get() + static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    return s;
-  }
-  Rgb Pixel(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  // Pixels of the rectangle (fractions of the picture) within `tolerance` of the colour.
-  int Count(float x0, float y0, float x1, float y1, Rgb colour, int tolerance) const {
-    int count = 0;
-    for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y) {
-      for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
-        if (Pixel(x, y).Distance(colour) < tolerance) ++count;
-      }
-    }
-    return count;
-  }
-};
 
 // A desktop run that writes a screenshot; none when this machine has no window to give.
 std::optional<Shot> Screenshot(const TempDir& dir, const std::string& scene, int frames, std::vector<std::string> extra,

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include "e2e/Screenshot.h"
 
 #include "e2e/KelvardProcess.h"
 #include "support/TestEngine.h"
@@ -20,54 +19,7 @@
 namespace kelvard::test {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  int Distance(Rgb o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-  int Brightness() const { return r + g + b; }
-};
 
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  static std::optional<Shot> Load(const std::filesystem::path& file) {
-    Shot s;
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &s.width, &s.height, &channels, 4),
-                                                          stbi_image_free);
-    if (!data) return std::nullopt;
-    s.rgba.assign(data.get(), data.get() + static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    return s;
-  }
-  Rgb Pixel(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  template <class F>
-  void Each(float x0, float y0, float x1, float y1, F&& f) const {
-    for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y) {
-      for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
-        f(Pixel(x, y));
-      }
-    }
-  }
-  // Pixels of the rectangle (fractions of the picture, origin top left) within `tolerance` of the colour.
-  int Count(float x0, float y0, float x1, float y1, Rgb colour, int tolerance) const {
-    int count = 0;
-    Each(x0, y0, x1, y1, [&](Rgb p) { count += p.Distance(colour) < tolerance ? 1 : 0; });
-    return count;
-  }
-  double MeanBrightness(float x0, float y0, float x1, float y1) const {
-    double sum = 0;
-    int n = 0;
-    Each(x0, y0, x1, y1, [&](Rgb p) {
-      sum += p.Brightness();
-      ++n;
-    });
-    return n ? sum / n : 0;
-  }
-};
 
 // The menu's colours (data/UI/PauseMenu.json).
 constexpr Rgb kInlay{61, 41, 26};

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include "e2e/Screenshot.h"
 
 #include "e2e/KelvardProcess.h"
 #include "support/TestEngine.h"
@@ -21,45 +20,9 @@
 namespace kelvard::test {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  int Distance(Rgb o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-};
+using Picture = Shot;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
 
-  static std::optional<Picture> Load(const std::filesystem::path& file) {
-    Picture s;
-    int channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.c_str(), &s.width, &s.height, &channels, 4),
-                                                          stbi_image_free);
-    if (!data) return std::nullopt;
-    s.rgba.assign(data.get(), data.get() + static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    return s;
-  }
-  Rgb Pixel(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  // Pixels of the rectangle (fractions of the picture) within `tolerance` of the colour.
-  int Count(float x0, float y0, float x1, float y1, Rgb colour, int tolerance) const {
-    int count = 0;
-    const auto px = [this](float f) { return static_cast<int>(f * static_cast<float>(width)); };
-    const auto py = [this](float f) { return static_cast<int>(f * static_cast<float>(height)); };
-    for (int y = py(y0); y < py(y1); ++y) {
-      for (int x = px(x0); x < px(x1); ++x) {
-        if (Pixel(x, y).Distance(colour) < tolerance) ++count;
-      }
-    }
-    return count;
-  }
-  int Area(float x0, float y0, float x1, float y1) const {
-    return static_cast<int>((x1 - x0) * static_cast<float>(width)) * static_cast<int>((y1 - y0) * static_cast<float>(height));
-  }
-};
 
 // The boards' face, the gold of their headings and the planks of their buttons, as the title's light shows them.
 constexpr Rgb kBoard{103, 75, 47};
