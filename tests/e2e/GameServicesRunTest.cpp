@@ -51,12 +51,18 @@ TEST(GameServicesRun, ADeathCompletesMortalityOnceAndReportsTheDeathScoresInOrde
   EXPECT_EQ(Boards(first), (std::vector<std::string>{"TotalGlory", "DeathGlory", "CharacterGlory"}));
   for (const auto& line : first.LinesWith("score: ")) EXPECT_TRUE(line.ends_with(" ok")) << line;
 
-  // A later run must not pay it again: the completion is kept in the save
-  // that holds its reward (a second death is covered by the unit tests).
+  // The completion is kept in the save that holds its reward...
   const auto lines = first.Lines();
   const auto saved = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("{"); });
   ASSERT_NE(saved, lines.end());
   EXPECT_EQ(platform::json::Parse(*saved)["completedAchievements"], "1");
+
+  // ...so a second death on the same account reports its scores but never pays Mortality again.
+  const auto second = RunDuel(dir, kLosingSeed);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  ASSERT_EQ(second.LinesWith("fight: defeat").size(), 1u) << second.out;
+  EXPECT_TRUE(second.LinesWith("achievement: Mortality").empty()) << second.out;
+  EXPECT_EQ(Boards(second), (std::vector<std::string>{"TotalGlory", "DeathGlory", "CharacterGlory"}));
 }
 
 TEST(GameServicesRun, AWinReportsTotalThenVictoryAndKeepsItsStyleRewards) {
