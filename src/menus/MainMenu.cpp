@@ -40,10 +40,6 @@ void ShowButtonText(const platform::Ref<GenericButton>& button, const std::strin
   if (auto* caption = button->gameObject().GetComponentInChildren<platform::TextMesh>(true)) caption->text = text;
 }
 
-void HideButton(const platform::Ref<GenericButton>& button) {
-  if (button) button->gameObject().SetActive(false);
-}
-
 }  // namespace
 
 bool MainMenu::HasLivingCharacter() {
@@ -89,10 +85,12 @@ void MainMenu::MoveToCharacterCreation() {
 }
 
 void MainMenu::OnEnable() {
-  // The game-services screens come with a platform that has them; this build has none yet.
-  HideButton(showAchievementsButton);
-  HideButton(showLeaderboardsButton);
-  for (const auto* button : {&soundsButton, &musicButton, &weblinkButton}) {
+  // The game-services screens come only with a device that has a game-services platform.
+  const bool services = SocialManager::ActiveSocialInterface() != SocialManager::SocialInterface::None;
+  for (const auto* button : {&showAchievementsButton, &showLeaderboardsButton}) {
+    if (*button) (*button)->gameObject().SetActive(services);
+  }
+  for (const auto* button : {&soundsButton, &musicButton, &weblinkButton, &showAchievementsButton, &showLeaderboardsButton}) {
     presses_.Add(*button, [this](GenericButton& sender) { RegisterButtonHit(sender); });
   }
 }
@@ -100,7 +98,11 @@ void MainMenu::OnEnable() {
 void MainMenu::OnDisable() { presses_.Clear(); }
 
 void MainMenu::RegisterButtonHit(GenericButton& button) {
-  if (soundsButton == &button) {
+  if (showAchievementsButton == &button) {
+    SocialManager::ShowAchievements();
+  } else if (showLeaderboardsButton == &button) {
+    SocialManager::ShowLeaderboards();
+  } else if (soundsButton == &button) {
     ToggleSounds();
   } else if (musicButton == &button) {
     ToggleMusic();

@@ -96,9 +96,10 @@ void PauseMenu::OnDestroy() {
 }
 
 void PauseMenu::SetGameServicesShown() {
-  // This build has no game-services platform on any device, so the boards have nothing to open.
-  SetShown(achievementsButton, false);
-  SetShown(leaderboardButton, false);
+  // The game-services screens come only with a device that has a game-services platform.
+  const bool services = SocialManager::ActiveSocialInterface() != SocialManager::SocialInterface::None;
+  SetShown(achievementsButton, services);
+  SetShown(leaderboardButton, services);
 }
 
 void PauseMenu::BindControls() {
@@ -121,8 +122,8 @@ void PauseMenu::BindControls() {
   button(contactButton, &PauseMenu::ContactDevelopers);
   button(logInButton, &PauseMenu::Login);
   button(logOutButton, &PauseMenu::LogOut);
-  button(achievementsButton, &PauseMenu::ConnectGameServices);
-  button(leaderboardButton, &PauseMenu::ConnectGameServices);
+  if (achievementsButton) achievementsButton->onClick.Add([] { SocialManager::ShowAchievements(); });
+  if (leaderboardButton) leaderboardButton->onClick.Add([] { SocialManager::ShowLeaderboards(); });
   if (winFightButton) winFightButton->onClick.Add([] { WinFight(); });
 }
 

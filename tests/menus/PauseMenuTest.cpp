@@ -10,6 +10,7 @@
 #include "combat/Combat.h"
 #include "core/Game.h"
 #include "core/Player.h"
+#include "online/SocialManager.h"
 #include "menus/PauseMenu.h"
 #include "online/Authenticator.h"
 #include "online/IAuthenticationProvider.h"
@@ -99,11 +100,13 @@ TEST_F(PauseMenuTest, StartsHiddenAndOpensExactlyWhileTheGameIsPaused) {
   EXPECT_TRUE(Open());
   EXPECT_FALSE(ScreenManager::RenderOnGUI);
   EXPECT_EQ(platform::Time::timeScale, 0.0f);
-  for (const char* caption : {"Sounds", "Music", "Combat info", "Resume", "Title Menu", "Contact"}) {
+  // The game-services boards too: this device's platform has them.
+  for (const char* caption :
+       {"Sounds", "Music", "Combat info", "Resume", "Title Menu", "Contact", "Achievements", "Leaderboards"}) {
     EXPECT_TRUE(Shows(caption)) << caption;
   }
-  // Hidden: the replay switch, the account widgets and the game-services boards.
-  for (const char* caption : {"Replays", "Sign in", "Sign out", "Sync", "Achievements", "Leaderboards"}) {
+  // Hidden: the replay switch and the account widgets.
+  for (const char* caption : {"Replays", "Sign in", "Sign out", "Sync"}) {
     EXPECT_FALSE(Shows(caption)) << caption;
   }
 
@@ -248,6 +251,21 @@ TEST_F(PauseMenuTest, TheVersionLineNamesTheBuildTypeOutsideARelease) {
   Frames(1);
   EXPECT_EQ(menu->versionText->text, PauseMenu::VersionLine());
   EXPECT_TRUE(Shows(PauseMenu::VersionLine()));
+}
+
+TEST_F(PauseMenuTest, ADeviceWithoutGameServicesShowsNoBoardsOfThem) {
+  ASSERT_NE(menu, nullptr);
+  const auto platformOfDevice = SocialManager::ActiveSocialInterface();
+  SocialManager::SetActiveSocialInterface(SocialManager::SocialInterface::None);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  Game::SetIsPaused(true);
+  Frames(1);
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(Shows("Resume"));
+  EXPECT_FALSE(Shows("Achievements"));
+  EXPECT_FALSE(Shows("Leaderboards"));
+  SocialManager::SetActiveSocialInterface(platformOfDevice);
 }
 
 TEST_F(PauseMenuTest, TheTitleButtonWaitsForTheFightToEnd) {
