@@ -172,14 +172,11 @@ void Funeral::OnDestroy() { UnbindButtons(); }
 void Funeral::PoseCharacter() {
   CharacterFactory* factory = CharacterFactory::Instance();
   if (!factory) return;
-  platform::GameObject* figure = factory->GetPoseCharacter(character);
-  if (!figure) return;
-  Warrior* fighter = figure->GetComponent<Warrior>();
+  // The dead do not walk.
+  Warrior* fighter = factory->GetStillFigure(character);
   if (!fighter) return;
   warrior = platform::Ref<Warrior>(*fighter);
-  // The dead do not walk: the figure keeps no mover nor controller that could shift it.
-  if (auto* mover = figure->GetComponent<CharacterMover>()) platform::GameObject::Destroy(*mover);
-  if (auto* controller = figure->GetComponent<platform::CharacterController>()) platform::GameObject::Destroy(*controller);
+  platform::GameObject* figure = &fighter->gameObject();
   fighter->Init(nullptr);  // marks the record alive
   fighter->SetAlive(false);
   fighter->InitEquipment(false);

@@ -279,21 +279,7 @@ void CharacterMenu::SetCharacterSkin(const std::string& skinId) {
   if (!renderer) return;
   const auto path = CharacterSkinManager::GetMaterial(skinId);
   if (!path) return;
-  const auto record = platform::Resources::LoadJson(*path);
-  if (!record || !record->is_object()) return;
-  const auto colour = [&record](const char* key, platform::Color& out) {
-    const auto it = record->find(key);
-    if (it == record->end() || !it->is_array() || it->size() < 3) return;
-    for (const auto& part : *it) {
-      if (!part.is_number()) return;
-    }
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-           it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
-  };
-  colour("skinColor", renderer->skinColor);
-  colour("tunicColor", renderer->tunicColor);
-  colour("trouserColor", renderer->trouserColor);
-  colour("bootColor", renderer->bootColor);
+  if (!CharacterFactory::ApplyOutfitColours(*renderer, *path)) return;
   renderer->SetSharedMaterial(platform::Material::Load(*path));
 }
 

@@ -88,16 +88,10 @@ void PreviousCharacterView::Start() {
 void PreviousCharacterView::PoseCharacter(const std::shared_ptr<CharacterData>& character) {
   CharacterFactory* factory = CharacterFactory::Instance();
   if (!factory) return;
-  platform::GameObject* figure = factory->GetPoseCharacter(character);
-  if (!figure) return;
-  Warrior* fighter = figure->GetComponent<Warrior>();
+  Warrior* fighter = factory->GetStillFigure(character);
   if (!fighter) return;
   warrior = platform::Ref<Warrior>(*fighter);
-  // A figure on a board stands still: no mover nor controller may shift it.
-  if (auto* mover = figure->GetComponent<CharacterMover>()) platform::GameObject::Destroy(*mover);
-  if (auto* controller = figure->GetComponent<platform::CharacterController>()) {
-    platform::GameObject::Destroy(*controller);
-  }
+  platform::GameObject* figure = &fighter->gameObject();
   fighter->Init(nullptr);
   fighter->InitEquipment(false);
   if (fighter->shield) PlaceUnder(fighter->shield->gameObject(), shieldPos);

@@ -16,6 +16,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
+#include "presentation/CharacterMover.h"
 #include "presentation/OutlineColorManager.h"
 #include "rules/CharacterSkinManager.h"
 #include "rules/Equipment.h"
@@ -203,6 +204,17 @@ platform::GameObject* CharacterFactory::GetPoseCharacter(std::shared_ptr<Charact
   return figure;
 }
 
+Warrior* CharacterFactory::GetStillFigure(std::shared_ptr<CharacterData> data) {
+  platform::GameObject* figure = GetPoseCharacter(std::move(data));
+  if (!figure) return nullptr;
+  Warrior* fighter = figure->GetComponent<Warrior>();
+  if (!fighter) return nullptr;
+  // A figure on a board or a bier stands still: no mover nor controller may shift it.
+  if (auto* mover = figure->GetComponent<CharacterMover>()) platform::GameObject::Destroy(*mover);
+  if (auto* controller = figure->GetComponent<platform::CharacterController>()) platform::GameObject::Destroy(*controller);
+  return fighter;
+}
+
 std::optional<std::string> CharacterFactory::GetEquipmentTemplate(const std::string& id) {
   const std::string trimmed = text::Trim(id);
   const std::string path = kEquipmentFolder + trimmed;
@@ -247,9 +259,13 @@ void CharacterFactory::SetMaterial(Warrior& warrior) {
   if (!renderer) return;
   const auto material = CharacterSkinManager::GetMaterial(*data);
   if (!material) return;
-  const auto record = platform::Resources::LoadJson(*material);
-  if (!record || !record->is_object()) return;
-  auto colour = [&](const char* key, platform::Color& out) {
+  ApplyOutfitColours(*renderer, *material);
+}
+
+bool CharacterFactory::ApplyOutfitColours(platform::FigureRenderer& renderer, const std::string& materialPath) {
+  const auto record = platform::Resources::LoadJson(materialPath);
+  if (!record || !record->is_object()) return false;
+  const auto colour = [&record](const char* key, platform::Color& out) {
     const auto it = record->find(key);
     if (it == record->end() || !it->is_array() || it->size() < 3) return;
     for (const auto& part : *it) {
@@ -258,10 +274,11 @@ void CharacterFactory::SetMaterial(Warrior& warrior) {
     out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
   };
-  colour("skinColor", renderer->skinColor);
-  colour("tunicColor", renderer->tunicColor);
-  colour("trouserColor", renderer->trouserColor);
-  colour("bootColor", renderer->bootColor);
+  colour("skinColor", renderer.skinColor);
+  colour("tunicColor", renderer.tunicColor);
+  colour("trouserColor", renderer.trouserColor);
+  colour("bootColor", renderer.bootColor);
+  return true;
 }
 
 }  // namespace kelvard

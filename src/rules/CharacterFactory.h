@@ -7,6 +7,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+namespace platform {
+class FigureRenderer;
+}  // namespace platform
+
 namespace kelvard {
 
 class CharacterData;
@@ -45,6 +49,8 @@ class CharacterFactory : public platform::Component {
   platform::GameObject* GetHomeCharacter(std::shared_ptr<CharacterData> data);
   // A figure that neither acts nor moves; none without a record.
   platform::GameObject* GetPoseCharacter(std::shared_ptr<CharacterData> data);
+  // A posed figure that keeps no mover nor controller, for a board or a bier; its fighter, or none.
+  Warrior* GetStillFigure(std::shared_ptr<CharacterData> data);
   // The resource path of the model the record is built from.
   std::string GetCharacterTemplate(const CharacterData& data) const;
 
@@ -55,6 +61,8 @@ class CharacterFactory : public platform::Component {
   static std::optional<std::string> GetPerkEquipment(const std::string& perkId);
   static std::shared_ptr<CharacterData> GetGenericCharacterData(const CharacterData& baseData);
   static void SetMaterial(Warrior& warrior);
+  // Colours a figure's skin and clothes from an outfit's material record; false when there is none.
+  static bool ApplyOutfitColours(platform::FigureRenderer& renderer, const std::string& materialPath);
 
   // The clip choice by the selected items and fighting-style perks (step of the arena builder).
   void ChooseCombatClips(Warrior& warrior, CharacterData& data) const;
