@@ -209,16 +209,21 @@ std::string Funeral::CreateMainText() const {
   return CreateMainText(choice.get());
 }
 
-std::string Funeral::CreateMainText(const AdventureChoice* lastChoice) const {
-  std::string text = "Level " + std::to_string(character->level);
-  if (character->clan != Clan::Clanless) {
-    if (const std::string clanPerk = PerkNameAt(*character, 0); !clanPerk.empty()) text += " " + clanPerk;
+std::string Funeral::LevelAndFaction(const CharacterData& character) {
+  std::string text = "Level " + std::to_string(character.level);
+  if (character.clan != Clan::Clanless) {
+    if (const std::string clanPerk = PerkNameAt(character, 0); !clanPerk.empty()) text += " " + clanPerk;
   }
-  if (character->religion == Religion::Worldly) {
-    text += character->clan == Clan::Clanless ? " warrior" : " member";
-  } else if (const std::string religionPerk = PerkNameAt(*character, 1); !religionPerk.empty()) {
+  if (character.religion == Religion::Worldly) {
+    text += character.clan == Clan::Clanless ? " warrior" : " member";
+  } else if (const std::string religionPerk = PerkNameAt(character, 1); !religionPerk.empty()) {
     text += " " + religionPerk;
   }
+  return text;
+}
+
+std::string Funeral::CreateMainText(const AdventureChoice* lastChoice) const {
+  std::string text = LevelAndFaction(*character);
   const auto hasMemory = [this](const std::string& memory) {
     return std::find(career->memories.begin(), career->memories.end(), memory) != career->memories.end();
   };

@@ -41,6 +41,9 @@ class Funeral : public platform::Component {
 
   // The scene a dead character is taken to; every life ends in the same one.
   static std::string GetFuneralScene();
+  // "Level N" and the clan and faith as the perks name them ("warrior" or "member" for the worldly);
+  // perk places a record lacks are left out.
+  static std::string LevelAndFaction(const CharacterData& character);
 
   // ---- scene data and state -------------------------------------------------------------------------------
   MenuState menuState = MenuState::Main;

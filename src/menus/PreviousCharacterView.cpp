@@ -2,6 +2,7 @@
 
 #include "combat/Shield.h"
 #include "combat/Warrior.h"
+#include "career/Funeral.h"
 #include "combat/Weapon.h"
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
@@ -17,19 +18,12 @@
 #include "rules/Aging.h"
 #include "rules/CharacterFactory.h"
 #include "rules/Glory.h"
-#include "rules/Perk.h"
 
 namespace kelvard {
 
 KELVARD_COMPONENT(PreviousCharacterView);
 
 namespace {
-
-std::string PerkNameAt(const CharacterData& character, std::size_t index) {
-  if (index >= character.perks.size()) return {};
-  const auto perk = Perk::Get(character.perks[index]);
-  return perk ? perk->name : std::string();
-}
 
 // The figure is drawn by the camera that draws its mount point.
 void SetLayerRecursively(platform::GameObject& object, int layer) {
@@ -50,15 +44,7 @@ void PlaceUnder(platform::GameObject& object, const platform::Ref<platform::Game
 
 std::string PreviousCharacterView::CreateMainText(const CharacterData& character, const CareerData& career,
                                                   int epicPoints) {
-  std::string text = "Level " + std::to_string(character.level);
-  if (character.clan != Clan::Clanless) {
-    if (const std::string clanPerk = PerkNameAt(character, 0); !clanPerk.empty()) text += " " + clanPerk;
-  }
-  if (character.religion == Religion::Worldly) {
-    text += character.clan == Clan::Clanless ? " warrior" : " member";
-  } else if (const std::string religionPerk = PerkNameAt(character, 1); !religionPerk.empty()) {
-    text += " " + religionPerk;
-  }
+  std::string text = Funeral::LevelAndFaction(character);
   text += "\nGlory: " + std::to_string(career.glory) + " " + Glory::GetGloryDescription(career.glory);
   text += "\nWealth: $" + std::to_string(career.money);
   text += "\nEpic Points: \xE2\x82\xAC" + std::to_string(epicPoints);
