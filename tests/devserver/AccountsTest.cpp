@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <vector>
+
 namespace kelvard::devserver::testing {
 namespace {
 
@@ -30,9 +33,8 @@ TEST_F(DevServerTest, AnAccountSignsInOnlyOnceItsAddressIsConfirmed) {
 
   const std::string link = server().LatestLink(kEmail);
   ASSERT_NE(link.find("/accounts/dev/verify?"), std::string::npos) << link;
-  const Reply verified = GetLink(link);
-  EXPECT_EQ(verified.status, 200);
-  EXPECT_NE(verified.contentType.find("text/html"), std::string::npos);
+  EXPECT_EQ(server().OpenLink("http://elsewhere.example/accounts/dev/verify?x"), 0);
+  EXPECT_EQ(server().OpenLink(link), 200);
 
   const Reply byPassword = SignIn("dev", kEmail, kPassword);
   ASSERT_EQ(byPassword.status, 200);
@@ -106,6 +108,17 @@ TEST_F(DevServerTest, AddressesAreOneAccountWhateverTheirCaseAndBlanks) {
   EXPECT_EQ(SignIn("dev", "Sigrid@FJORD.example", kPassword).status, 200);
 }
 
+TEST_F(DevServerTest, CreationsOfOneAddressAtOnceMakeOneAccount) {
+  std::vector<std::future<Reply>> replies;
+  for (int i = 0; i < 6; ++i) {
+    replies.push_back(std::async(std::launch::async, [this] { return CreateAccount("dev", kEmail, kPassword); }));
+  }
+  int created = 0;
+  for (auto& reply : replies) created += reply.get().json().value("created", false) ? 1 : 0;
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(server().OutboxMails().size(), 1u);
+}
+
 TEST_F(DevServerTest, CreationKeepsTheGameFormsPasswordRulesAndWantsAnAddress) {
   struct Case {
     std::string email;
@@ -162,7 +175,9 @@ TEST_F(DevServerTest, AVerificationLinkWorksOnceAndANewMailReplacesIt) {
   EXPECT_EQ(GetLink(first).status, 404);
   EXPECT_FALSE(SignIn("dev", kEmail, kPassword).json().value("login", true));
 
-  EXPECT_EQ(GetLink(second).status, 200);
+  const Reply verified = GetLink(second);
+  EXPECT_EQ(verified.status, 200);
+  EXPECT_NE(verified.contentType.find("text/html"), std::string::npos);
   EXPECT_EQ(GetLink(second).status, 404);
   EXPECT_TRUE(SignIn("dev", kEmail, kPassword).json().value("login", false));
 

@@ -135,6 +135,24 @@ TEST(DevServerContent, TheShippedNewsCoverEveryActionPriorityAndFlag) {
   EXPECT_TRUE(servedPicture);
 }
 
+// A code that unlocks equipment names items the game has.
+TEST(DevServerContent, TheShippedCodesUnlockRealEquipment) {
+  const Json content = Json::parse(ReadText(ShippedContent()));
+  const auto equipment = ShippedContent().parent_path().parent_path().parent_path() / "data" / "Equipment";
+  std::size_t items = 0;
+  for (const Json& code : content.at("promoCodes")) {
+    std::string unlocks = code.value("unlocks", "");
+    for (std::size_t start = 0; start < unlocks.size();) {
+      const std::size_t end = std::min(unlocks.find(';', start), unlocks.size());
+      const std::string id = unlocks.substr(start, end - start);
+      EXPECT_TRUE(std::filesystem::exists(equipment / (id + ".json"))) << id;
+      ++items;
+      start = end + 1;
+    }
+  }
+  EXPECT_EQ(items, 2u) << "one code grants two items";
+}
+
 TEST(DevServerContent, BrokenContentIsRefusedWithTheReason) {
   const auto folder = std::filesystem::temp_directory_path() / ("kelvard-devserver-content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -164,6 +164,11 @@ DevServer::Impl::Impl(DevServerOptions opts) : options(std::move(opts)) {
     stateFile = privateFolder / "state.json";
   } else {
     stateFile = options.stateFile;
+    if (stateFile.has_parent_path()) {
+      std::error_code ec;
+      std::filesystem::create_directories(stateFile.parent_path(), ec);
+      if (ec) throw std::runtime_error("cannot make the folder of " + stateFile.string() + ": " + ec.message());
+    }
   }
   outbox = stateFile;
   outbox += ".outbox";
@@ -573,6 +578,15 @@ std::string DevServer::LatestLink(std::string_view to, std::string_view subjectW
     if (it->to == Lowered(to) && it->subject.find(subjectWord) != std::string::npos) return it->link;
   }
   return {};
+}
+
+int DevServer::OpenLink(const std::string& link) const {
+  const std::string base = BaseUrl();
+  if (link.rfind(base, 0) != 0) return 0;
+  httplib::Client client("127.0.0.1", impl_->port);
+  client.set_read_timeout(std::chrono::seconds(10));
+  const auto reply = client.Get("/" + link.substr(base.size()));
+  return reply ? reply->status : 0;
 }
 
 std::filesystem::path DevServer::StateFile() const { return impl_->stateFile; }

@@ -109,6 +109,10 @@ class DevServer {
   // The link of the newest mail to that address whose subject holds
   // `subjectWord`; empty when there is none.
   std::string LatestLink(std::string_view to, std::string_view subjectWord = "Confirm") const;
+  // Fetches a link of this server's mails as a browser would; the reply's
+  // status (200 when a verification link confirmed its account), 0 when the
+  // link is not this server's or there was no reply.
+  int OpenLink(const std::string& link) const;
 
   std::filesystem::path StateFile() const;
   std::string ApiKey() const;  // from the content file
