@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,7 +18,6 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -185,6 +183,7 @@ DevServer::Impl::~Impl() {
 }
 
 void DevServer::Impl::Start() {
+  // The library takes ownership of the pool it is handed.
   http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   http.set_payload_max_length(kMaxRequestBytes);
   http.set_keep_alive_timeout(2);
