@@ -320,10 +320,11 @@ struct Service {
   }
   ~Service();
 
-  Worker& GetWorker() {
+  // Hands the request to the worker, starting one when none runs.
+  void Submit(StatePtr state) {
     std::lock_guard lock(mutex);
     if (!worker) worker = std::make_unique<Worker>();
-    return *worker;
+    worker->Add(std::move(state));
   }
   void Track(const StatePtr& state) {
     std::lock_guard lock(mutex);
@@ -458,7 +459,7 @@ std::shared_ptr<WebOperation> WebClient::Send(WebRequest request, Callback onDon
   state->request = std::move(request);
   state->onDone = std::move(onDone);
   service.Track(state);
-  service.GetWorker().Add(state);
+  service.Submit(state);
   return std::make_shared<WebOperation>(std::move(state));
 }
 
