@@ -251,6 +251,22 @@ TEST_F(VarnelAPITest, APostThatNeverCompletesTimesOutAfter61RealSecondsAlsoWhile
   platform::Time::timeScale = 1.0f;
 }
 
+TEST_F(VarnelAPITest, ACallbackThatThrowsStillLetsTheRequestGo) {
+  server_.Hang();
+  int calls = 0;
+  VarnelAPI::SignIn("a@b.se", "pw", [&](const std::string&, const std::optional<VarnelLoginResponseModel>&) {
+    ++calls;
+    throw std::runtime_error("a caller's fault");
+  });
+  ASSERT_TRUE(server_.WaitUntilHanging());
+  EXPECT_EQ(WebClient::InFlightCount(), 1u);
+  LogCapture log;
+  engine_.RunFrames(static_cast<int>((VarnelAPI::requestTimeout + 1.0f) * 60.0f));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(WebClient::InFlightCount(), 0u);
+  EXPECT_TRUE(log.Contains("a caller's fault"));  // reported by the engine, which goes on
+}
+
 TEST_F(VarnelAPITest, AClientThatGoesAwayMidRequestCallsNothingAndLetsTheRequestGo) {
   server_.Hang();
   Outcome<VarnelLoginResponseModel> outcome;

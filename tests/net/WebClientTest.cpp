@@ -24,6 +24,7 @@ class WebClientTest : public ::testing::Test {
   void SetUp() override { MainThreadDispatcher::Clear(); }
   // The worker's kept-alive connections close with it, so the server stops at once.
   void TearDown() override {
+    WebClient::SetTransportForTests({});
     WebClient::Shutdown();
     MainThreadDispatcher::Clear();
   }
@@ -394,6 +395,41 @@ TEST_F(WebClientTest, AnEngineTearDownCancelsWhatIsInFlight) {
   PumpAWhile();
   EXPECT_FALSE(called);
   EXPECT_TRUE(operation->IsCancelled());
+}
+
+TEST_F(WebClientTest, AFakeTransportAnswersInsteadOfTheNetworkAfterTheSameChecks) {
+  std::vector<std::string> asked;
+  WebClient::SetTransportForTests([&](const WebRequest& request) -> std::optional<WebResponse> {
+    asked.push_back(request.url);
+    if (request.url.find("/never") != std::string::npos) return std::nullopt;
+    WebResponse answer;
+    answer.transportOk = true;
+    answer.status = 200;
+    answer.body = "fake";
+    return answer;
+  });
+  auto answered = WebClient::Send(Get("/fake"));
+  EXPECT_FALSE(answered->IsDone());  // delivered on the main thread's turn, as a real reply is
+  MainThreadDispatcher::RunPending();
+  ASSERT_TRUE(answered->IsDone());
+  EXPECT_EQ(answered->Response().body, "fake");
+
+  auto silent = WebClient::Send(Get("/never"));
+  WebRequest refused;
+  refused.url = "http://example.org/";
+  auto refusedOperation = WebClient::Send(refused);
+  PumpAWhile();
+  EXPECT_FALSE(silent->IsDone());
+  EXPECT_EQ(WebClient::InFlightCount(), 1u);
+  silent->Cancel();
+  EXPECT_EQ(WebClient::InFlightCount(), 0u);
+  EXPECT_EQ(refusedOperation->Response().error.rfind("Refused", 0), 0u);
+  EXPECT_EQ(asked, (std::vector<std::string>{server_.Url("/fake"), server_.Url("/never")}));
+  EXPECT_EQ(server_.SeenCount(), 0u);
+
+  WebClient::SetTransportForTests({});
+  server_.Answer(200, "real");
+  EXPECT_EQ(Fetch(Get("/real")).body, "real");
 }
 
 TEST_F(WebClientTest, TheLogNamesMethodEndpointAndStatusOnly) {
