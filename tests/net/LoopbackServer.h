@@ -69,6 +69,7 @@ class LoopbackServer {
     };
     server_.Get(".*", route);
     server_.Post(".*", route);
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("0.0.0.0");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
