@@ -41,7 +41,7 @@ TEST(ConfigTest, FirstStartCreatesPrivateFileWithDefaultsAndNoStoreKeys) {
   EXPECT_EQ(config.Get("cloudRegion"), "eu-west-1");
   EXPECT_EQ(config.Get("legacySaveChecksumSalt"), "kelvard-slot");
   EXPECT_EQ(config.Get("supportMail"), "support@kelvard.invalid");
-  EXPECT_EQ(config.Get("gameApiBase"), "");
+  EXPECT_EQ(config.Get("gameApiBase"), "https://api.kelvard.invalid/");
   EXPECT_EQ(config.Get("noSuchKey"), "");
   // The keys belong to the data folder whose store they wrote, not to this file.
   EXPECT_EQ(config.Get("storeKey"), "");

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Trace.h"
+#include "platform/net/WebClient.h"
 #include "platform/os/QuitSignals.h"
 
 namespace platform {
@@ -67,7 +68,9 @@ Engine::Engine() {
 
 Engine::~Engine() {
   // Tear down in reverse creation order without calling game hooks: the
-  // process (or test) is over.
+  // process (or test) is over. Web replies still on their way would reach
+  // components that are gone.
+  net::WebClient::CancelAll();
   routines_.clear();
   invokes_.clear();
   components_.clear();

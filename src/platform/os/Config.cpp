@@ -78,8 +78,11 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
   // The defaults point the services at nothing, so a fresh install runs
   // offline and every web call fails cleanly.
   static const std::vector<std::pair<std::string, std::string>> defaults = {
-      {"accountsApiBase", ""},
-      {"gameApiBase", ""},
+      // The maker's accounts and game APIs (the development server's address
+      // here points the game at it). ".invalid" never resolves.
+      {"accountsApiBase", "https://accounts.kelvard.invalid/"},
+      {"gameApiBase", "https://api.kelvard.invalid/"},
+      // Sent in the game API's "x-api-key" header, and only there.
       {"gameApiKey", ""},
       {"cloudIdentityPoolId", ""},
       {"cloudRegion", "eu-west-1"},
