@@ -215,6 +215,16 @@ TEST_F(LocalLoginSdkTest, CallsBeforeInitFailAndSignOutForgetsTheSession) {
   auto restarted = InitialisedSdk();
   EXPECT_FALSE(restarted->IsLoggedIn());
   EXPECT_EQ(restarted->accountId(), account);
+
+  // Signing out while initialisation is still under way holds too.
+  ASSERT_TRUE(SignIn(*restarted, "Continue")->accessToken);
+  auto starting = MakeSdk();
+  starting->Init({});
+  starting->LogOut();
+  t.RunFrames(1);
+  EXPECT_TRUE(starting->IsInitialized());
+  EXPECT_FALSE(starting->IsLoggedIn());
+  EXPECT_FALSE(starting->CurrentAccessToken());
 }
 
 TEST_F(LocalLoginSdkTest, ASessionThatDoesNotReadLeavesTheDeviceSignedOut) {

@@ -178,8 +178,9 @@ void LocalLoginSdk::Continue(const std::function<void(const LoginResult&)>& onRe
 }
 
 void LocalLoginSdk::LogOut() {
+  // Also before initialisation: the stored session must not come back when it finishes.
   session_.reset();
-  if (initialized_) SaveSession();
+  SaveSession();
 }
 
 void LocalLoginSdk::RefreshCurrentAccessToken(std::function<void(const RefreshResult&)> onResult) {
