@@ -56,6 +56,22 @@ TEST(ScriptedInput, AStepNeverDoneFailsTheRunAndNamesTheStep) {
   EXPECT_NE(r.err.find("press No such button"), std::string::npos) << r.err;
 }
 
+TEST(ScriptedInput, TypeStepsFillTheirFieldInOrderWithPressesAndOneNeverTypedFailsTheRunWithItsTextHidden) {
+  if (!DeveloperOptionsBuilt()) GTEST_SKIP();
+  TempDir dir;
+  const auto r = RunScripted(dir, {"--type", "NoteField=Skald", "--press", "Ring the bell", "--type", "NoteField= of the fjord"}, 600);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.LinesWith("input: "), (std::vector<std::string>{"input: type NoteField=Skald", "input: press Ring the bell",
+                                                             "input: type NoteField= of the fjord"}));
+  TempDir other;
+  const auto missing = RunScripted(other, {"--type", "NoteField=ok", "--type", "SecretField=hunter22"}, 300);
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_EQ(missing.LinesWith("input: "), (std::vector<std::string>{"input: type NoteField=ok"}));
+  EXPECT_NE(missing.err.find("type SecretField=********"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find("hunter22"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out.find("hunter22"), std::string::npos);
+}
+
 TEST(ScriptedInput, ABadScriptIsRefusedWithItsLine) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP();
   TempDir dir;
