@@ -7,6 +7,7 @@
 #include "career/AdventureList.h"
 #include "career/AdventureManager.h"
 #include "career/Funeral.h"
+#include "career/GraveyardView.h"
 #include "career/HealingScreen.h"
 #include "career/Home.h"
 #include "career/HomeGUI.h"
@@ -27,6 +28,7 @@
 #include "menus/CharacterMenu.h"
 #include "menus/FinalizeCharacter.h"
 #include "menus/MainMenu.h"
+#include "menus/MoveCameraFrontButton.h"
 #include "menus/PerkButton.h"
 #include "menus/PerkSelectionMenu.h"
 #include "menus/StartGameButton.h"
@@ -62,7 +64,7 @@ using Board = AutoPlayChoices::TitleBoard;
 constexpr const char* kTitleScene = "MainMenu";
 
 // Marks of what has been decided on a board of the title in this visit.
-enum Decision : int { kClan = 0, kReligion = 1, kPersonality = 2, kFirstPerk = 10, kGender = 20, kLevel = 21 };
+enum Decision : int { kClan = 0, kReligion = 1, kPersonality = 2, kFirstPerk = 10, kGender = 20, kLevel = 21, kGraveyardFilter = 30 };
 
 // A caption of digits only is a fighter's level on the pre-fight screen: it opens that fighter's sheet.
 bool IsLevelButton(const std::string& caption) {
@@ -133,6 +135,7 @@ std::string CaptionOf(platform::GameObject& object) {
 bool TakesTaps(platform::GameObject& object) {
   if (const auto* button = object.GetComponent<GenericButton>()) return button->enabled();
   if (const auto* start = object.GetComponent<StartGameButton>()) return start->enabled();
+  if (const auto* move = object.GetComponent<MoveCameraFrontButton>()) return move->enabled();
   if (const auto* key = object.GetComponent<KeyboardButton>()) return key->enabled();
   return false;
 }
@@ -204,7 +207,13 @@ std::string AdventureAutoPlay::ScreenDescription() {
     out += ", adventure page " + std::to_string(static_cast<int>(overlay->AdventureState()));
     if (overlay->currentScreen) out += " screen " + std::to_string(overlay->currentScreen->id);
   }
-  if (Combat::Instance()) out += ", fight " + std::to_string(static_cast<int>(Combat::state));
+  if (const Combat* fight = Combat::Instance()) {
+    out += ", fight " + std::to_string(static_cast<int>(Combat::state));
+    // Two computer fighters may circle each other for minutes without a blow:
+    // the duel's own clock counts as a sign of life up to its limit.
+    const int minute = static_cast<int>(fight->combatTime / 60.0f);
+    if (minute < kDuelMinutes) out += " minute " + std::to_string(minute);
+  }
   if (SaunaOpen()) out += ", sauna";
   if (const HuntManager* hunt = OpenHunt()) out += ", hunt " + std::to_string(static_cast<int>(hunt->state));
   if (const AdventureList* list = AdventureList::Instance(); list && list->isOpen) out += ", adventure list";
@@ -231,7 +240,14 @@ bool AdventureAutoPlay::OverlayOpen() const {
 void AdventureAutoPlay::Update() {
   if (outcome_ != Outcome::Playing) return;
   if (autoChoose && Watch()) return;
-  if (LoadingScreen::loading || platform::GuiContext::Current().PendingPress() || (walker_ && walker_->isMoving)) {
+  if (walker_ && walker_->isMoving) {
+    // A walk that does not arrive (the figure stuck on the way) is given up and decided on again.
+    if (++walkFrames_ < kWalkFrames) return;
+    walker_->Stop();
+    walker_.Reset();
+  }
+  walkFrames_ = 0;
+  if (LoadingScreen::loading || platform::GuiContext::Current().PendingPress()) {
     framesWaited_ = 0;
     return;
   }
@@ -332,14 +348,34 @@ bool AdventureAutoPlay::TapCaption(const std::vector<Tappable>& inView, const st
 bool AdventureAutoPlay::TapOneOf(const std::vector<platform::Ref<PerkButton>>& buttons,
                                  const std::vector<Tappable>& inView) {
   std::vector<platform::GameObject*> offered;
+  std::vector<std::string> ids;
   for (const auto& button : buttons) {
     if (!button || button->isLocked) continue;
     platform::GameObject* object = &button->gameObject();
     const bool shown = std::any_of(inView.begin(), inView.end(), [object](const Tappable& t) { return t.object.get() == object; });
-    if (shown) offered.push_back(object);
+    if (!shown) continue;
+    offered.push_back(object);
+    ids.push_back(button->id);
   }
   if (offered.empty()) return false;
-  Tap(*offered[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(offered.size())))]);
+  Tap(*offered[static_cast<std::size_t>(AutoPlayChoices::PickPerk(ids, platform::Random::Gameplay()))]);
+  return true;
+}
+
+bool AdventureAutoPlay::TapGraveyardFilter(const std::vector<Tappable>& inView) {
+  const GraveyardView* graveyard = platform::GameObject::FindObjectOfType<GraveyardView>();
+  if (!graveyard) return false;
+  std::vector<platform::GameObject*> filters;
+  for (const auto* button : {&graveyard->allButton, &graveyard->elkButton, &graveyard->eagleButton,
+                             &graveyard->bearButton, &graveyard->clanlessButton}) {
+    if (!*button) continue;
+    platform::GameObject* object = &(*button)->gameObject();
+    if (std::any_of(inView.begin(), inView.end(), [object](const Tappable& t) { return t.object.get() == object; })) {
+      filters.push_back(object);
+    }
+  }
+  if (filters.empty()) return false;
+  Tap(*filters[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(filters.size())))]);
   return true;
 }
 
@@ -370,6 +406,11 @@ void AdventureAutoPlay::ActOnTitle() {
       return;
     case Board::Graveyard:
       titleGraveyardSeen_ = true;
+      // One of the clan filters first, then back to the play board.
+      if (!decided_.contains(kGraveyardFilter)) {
+        decided_.insert(kGraveyardFilter);
+        if (TapGraveyardFilter(inView)) return;
+      }
       break;
     default:
       break;
@@ -598,10 +639,12 @@ void AdventureAutoPlay::PressAButton() {
   }
   captions = PreferredCaptions(std::move(captions));
   if (wayAround) {
-    // A life is staked on every fight: a peaceful answer is drawn twice as often.
+    // A life is staked on every fight: a peaceful answer is drawn three times as often.
     const auto answers = captions;
-    for (const auto& c : answers) {
-      if (!isFight(c)) captions.push_back(c);
+    for (int copy = 0; copy < 2; ++copy) {
+      for (const auto& c : answers) {
+        if (!isFight(c)) captions.push_back(c);
+      }
     }
   }
   if (SaunaOpen()) {

@@ -39,6 +39,10 @@ class AdventureAutoPlay : public platform::Component {
   static constexpr int kFramesBetweenActions = 12;
   // Frames a fade of buttons is given before they are tapped.
   static constexpr int kFadeFrames = 60;
+  // Frames the avatar is given to arrive where it was sent.
+  static constexpr int kWalkFrames = 1800;
+  // The minutes of a duel's clock that count as a sign of life.
+  static constexpr int kDuelMinutes = 30;
 
   enum class Outcome { Playing, LivesDone, Stalled };
 
@@ -95,12 +99,14 @@ class AdventureAutoPlay : public platform::Component {
   bool ActInHunt();
   void PressAButton();
   bool TapCaption(const std::vector<Tappable>& inView, const std::string& caption);
+  bool TapGraveyardFilter(const std::vector<Tappable>& inView);
   bool TapOneOf(const std::vector<platform::Ref<PerkButton>>& buttons, const std::vector<Tappable>& inView);
   bool WalkTo(platform::GameObject& place);
   void CountFuneral();
   void Stall();
 
   int framesWaited_ = 0;
+  int walkFrames_ = 0;
   Outcome outcome_ = Outcome::Playing;
   AutoPlayChoices::StallGuard guard_;
   std::set<RegionId> visited_;

@@ -69,6 +69,19 @@ std::optional<std::string> AutoPlayChoices::TitleRoadCaption(TitleBoard board, c
   return std::nullopt;
 }
 
+int AutoPlayChoices::PickPerk(const std::vector<std::string>& ids, platform::Random& draw) {
+  constexpr int kWorldlyWeight = 6;
+  const auto weight = [](const std::string& id) { return id == "worldly" ? kWorldlyWeight : 1; };
+  int total = 0;
+  for (const auto& id : ids) total += weight(id);
+  int pick = draw.Range(0, total);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    pick -= weight(ids[i]);
+    if (pick < 0) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 AutoPlayChoices::FinishingStep AutoPlayChoices::NextFinishingStep(const FinishingPage& page, platform::Random& draw) {
   // The points do not cover the level asked for: one level less, or nothing to start with.
   if (page.storeShown) return page.minusShown ? FinishingStep::Minus : FinishingStep::None;
@@ -123,7 +136,7 @@ std::vector<std::string> AutoPlayChoices::FuneralCaptions(FuneralPage page, bool
 // ---- the stall guard ------------------------------------------------------------------------------------
 
 bool AutoPlayChoices::StallGuard::Ambient(std::string_view line) {
-  return line.starts_with("music: ") || line.starts_with("sound: ");
+  return line.starts_with("music: ");
 }
 
 bool AutoPlayChoices::StallGuard::Frame(std::uint64_t traceLines, std::string_view lastLine, std::string_view screen) {

@@ -34,6 +34,12 @@ class AutoPlayChoices {
   static std::optional<std::string> TitleRoadCaption(TitleBoard board, const std::vector<std::string>& captions,
                                                      bool livingCharacter, bool visitGraveyard);
 
+  // Which of the offered perk buttons of a creation stack is tapped (an index
+  // into ids). A life without a faith is drawn most often: under the computer's
+  // hand a believer's fighter rarely lands a blow in the first duel, and the
+  // life would end before its road begins.
+  static int PickPerk(const std::vector<std::string>& ids, platform::Random& draw);
+
   // The finishing page: what is pressed next.
   struct FinishingPage {
     bool startShown = false;     // "Start Game" (the points cover the price)
@@ -88,7 +94,8 @@ class AutoPlayChoices {
     static constexpr int kFrames = 20000;
     explicit StallGuard(int limit = kFrames) : limit_(limit) {}
     // One frame with the trace's line count, its last line and the screen's
-    // description; true once stalled. The music starting its track again is no sign of life.
+    // description; true once stalled. The music starting its track again is no sign of life
+    // (a sound is: a blow, a click).
     bool Frame(std::uint64_t traceLines, std::string_view lastLine, std::string_view screen);
     static bool Ambient(std::string_view line);
     int quietFrames() const { return quiet_; }
