@@ -2,16 +2,36 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 namespace {
 std::atomic<bool> gTraceEnabled{false};
+// Lines may come from a worker thread (the game services' writer).
+std::mutex gLastMutex;
+std::uint64_t gLineCount = 0;
+std::string gLastLine;
 }
 
 void Trace::SetEnabled(bool enabled) { gTraceEnabled = enabled; }
 bool Trace::Enabled() { return gTraceEnabled; }
 
+std::uint64_t Trace::LineCount() {
+  const std::lock_guard lock(gLastMutex);
+  return gLineCount;
+}
+
+std::string Trace::LastLine() {
+  const std::lock_guard lock(gLastMutex);
+  return gLastLine;
+}
+
 void Trace::Line(std::string_view line) {
+  {
+    const std::lock_guard lock(gLastMutex);
+    ++gLineCount;
+    gLastLine.assign(line);
+  }
   if (!gTraceEnabled) return;
   const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
                        std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
