@@ -1,11 +1,28 @@
 #include "platform/engine/Trace.h"
+#include "platform/engine/TraceListener.h"
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 namespace {
 std::atomic<bool> gTraceEnabled{false};
+
+struct ListenerSlot {
+  std::mutex mutex;
+  TraceListener::Listener listener;
+};
+ListenerSlot& Slot() {
+  static ListenerSlot slot;
+  return slot;
+}
+}  // namespace
+
+void TraceListener::Set(Listener listener) {
+  auto& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.listener = std::move(listener);
 }
 
 void Trace::SetEnabled(bool enabled) { gTraceEnabled = enabled; }
@@ -13,6 +30,11 @@ bool Trace::Enabled() { return gTraceEnabled; }
 
 void Trace::Line(std::string_view line) {
   if (!gTraceEnabled) return;
+  {
+    auto& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.listener) slot.listener(line);
+  }
   const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
                        std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
   // Nobody reads the trace any more (the pipe was closed, the disk is full):
