@@ -3,6 +3,7 @@
 // from its first scene.
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
+#include "platform/engine/TraceShots.h"
 #include "platform/gui/GuiLayer.h"
 #include "platform/os/Config.h"
 #include "platform/os/Dispatcher.h"
@@ -133,6 +136,7 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
   if (options.headless || !platform::DesktopBackend::Available(shot)) return nullptr;
   platform::DesktopOptions desktopOptions;
   desktopOptions.allowOffscreen = shot;
+  desktopOptions.drawOnlyCaptures = shot && !options.screenshotOn.empty();
   // Frames as fast as they render (tests and recordings), not at the game's frame rate.
   if (UnpacedSwitch()) desktopOptions.pacing = false;
   // A seeded run counts time exactly as the headless one does, so both play the same duel.
@@ -150,7 +154,8 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
     }
     return platform::Color::white();
   });
-  if (shot) desktop->RequestScreenshot(*options.screenshot, std::max(1, options.frames));
+  // A series (--screenshot-on) takes its pictures as the trace asks for them, and the run goes on.
+  if (shot && options.screenshotOn.empty()) desktop->RequestScreenshot(*options.screenshot, std::max(1, options.frames));
   return desktop;
 }
 #endif
@@ -254,7 +259,26 @@ int main(int argc, char** argv) {
   engine.AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
 
   if (script) script->Install(engine);
+  std::unique_ptr<platform::TraceShots> shots;
+  if (!options->screenshotOn.empty()) {
+    std::vector<platform::TraceShots::Shot> series;
+    for (const auto& spec : options->screenshotOn) {
+      auto shot = platform::TraceShots::Parse(spec, *options->screenshot, static_cast<int>(series.size()) + 1, &error);
+      if (!shot) return Fail(error);
+      series.push_back(std::move(*shot));
+    }
+    shots = std::make_unique<platform::TraceShots>(std::move(series));
+    shots->Install(engine);
+  }
 
+  if (options->killAtFrame && kelvard::DeveloperOptions::Enabled()) {
+    // The frame ends, and the process with it, the way a phone ends an app it needs the memory of.
+    engine.AddPhaseHook(platform::Engine::Phase::EndOfFrame, [frame = *options->killAtFrame] {
+      if (platform::Time::frameCount < frame) return;
+      std::fflush(stdout);
+      std::raise(SIGKILL);
+    });
+  }
   const platform::Ref<kelvard::AdventureAutoPlay> autoPlay = kelvard::DeveloperOptions::InstallAdventureRun();
   if (options->open && kelvard::DeveloperOptions::Enabled()) kelvard::DeveloperOpen::Install(*options->open);
   platform::SceneManager::LoadScene("Splash");
@@ -275,8 +299,12 @@ int main(int argc, char** argv) {
     for (const auto& line : script->Pending()) std::fprintf(stderr, "kelvard: input step never done: %s\n", line.c_str());
     return 1;
   }
+  if (shots) {
+    for (const auto& words : shots->Missing()) std::fprintf(stderr, "kelvard: no screenshot taken on '%s'\n", words.c_str());
+    if (!shots->Missing().empty()) return 1;
+  }
 #ifdef KELVARD_HAVE_DESKTOP
-  if (desktop && options->screenshot) {
+  if (desktop && options->screenshot && !shots) {
     const auto& result = desktop->screenshotResult();
     if (!result) return Fail("the run ended before the screenshot was taken");
     if (!result->empty()) return Fail("screenshot: " + *result);

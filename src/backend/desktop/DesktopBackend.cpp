@@ -391,6 +391,7 @@ void DesktopBackend::Render(Engine& /*engine*/) {
     return;
   }
   if (minimized_ && !shotDue && !keepFrames_) return;
+  if (options_.drawOnlyCaptures && captures_.empty() && !shotDue && !keepFrames_) return;
   SDL_GL_MakeCurrent(window_, context_);
   const int w = pixelWidth_;
   const int h = pixelHeight_;

@@ -42,6 +42,9 @@ struct DesktopOptions {
   // time). A run that must match a headless one frame for frame (a seeded
   // duel) sets the headless step, 1/60.
   float fixedStep = 0.0f;
+  // Draw only the frames a capture (ScreenCapture) keeps: a recording run
+  // plays all the others unseen, as a one-shot screenshot run does.
+  bool drawOnlyCaptures = false;
 };
 
 // One rendered frame read back: RGBA bytes, the top row first.

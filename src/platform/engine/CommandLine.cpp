@@ -54,8 +54,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--trace") {
       cl.trace = true;
     } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" || a == "--type" ||
-                a == "--print-save" || a == "--new-life" || a == "--adventure" || a == "--auto-choose" ||
-                a == "--lives" || a == "--open") &&
+                a == "--print-save" || a == "--kill-at-frame" || a == "--new-life" || a == "--adventure" ||
+                a == "--auto-choose" || a == "--lives" || a == "--open") &&
                !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
@@ -88,6 +88,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a file");
       if (!v) return fail(reason);
       cl.screenshot = *v;
+    } else if (a == "--screenshot-on") {
+      const std::string* v = value("the words of a trace line");
+      if (!v) return fail(reason);
+      cl.screenshotOn.push_back(*v);
     } else if (a == "--input") {
       const std::string* v = value("a file of steps");
       if (!v) return fail(reason);
@@ -106,6 +110,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.addedSteps.emplace_back("type", *v);
     } else if (a == "--print-save") {
       cl.printSave = true;
+    } else if (a == "--kill-at-frame") {
+      const std::string* v = value("a frame number");
+      if (!v) return fail(reason);
+      int n = 0;
+      if (!ParseNumber(*v, n) || n < 1) return fail("--kill-at-frame needs a frame number, 1 or more (not " + *v + ")");
+      cl.killAtFrame = n;
     } else if (a == "--new-life") {
       const std::string* v = value("male or female");
       if (!v) return fail(reason);
@@ -139,6 +149,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!cl.screenshotOn.empty() && (!cl.screenshot || !cl.trace)) {
+    return fail("--screenshot-on needs --screenshot FILE to name its pictures and --trace to hear its lines");
+  }
   return cl;
 }
 
@@ -153,6 +166,9 @@ std::string CommandLine::Usage() {
          "  --trace             print scene loads, dialogs, the busy spinner, fight ends, camera modes,\n"
          "                      activations and scripted steps\n"
          "  --screenshot FILE   with --frames N: write the last frame as PNG (desktop)\n"
+         "  --screenshot-on WORDS[@N]  with --screenshot and --trace (repeatable): write FILE-1.png,\n"
+         "                      FILE-2.png... N frames (60 unless given) after the first trace line that\n"
+         "                      begins with the 1st, 2nd... WORDS, and run on\n"
          "Developer options (debug builds):\n"
          "  --scene NAME        start in the named scene once loading has finished\n"
          "  --ai-both           let the computer fight for the player too\n"
@@ -164,6 +180,7 @@ std::string CommandLine::Usage() {
          "  --type FIELD=TEXT   add a step 'type FIELD=TEXT': tap the text field of that object name and\n"
          "                      type TEXT (repeatable; in order with --press)\n"
          "  --print-save        print the stored saved game's JSON at the end of the run\n"
+         "  --kill-at-frame N   end the run at frame N as a crash would: killed, nothing saved on the way out\n"
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
          "  --open SCREEN       open Store[:PAGE], Achievements or Leaderboards once loading has finished\n"

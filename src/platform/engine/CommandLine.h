@@ -20,6 +20,10 @@ struct CommandLine {
   std::optional<std::string> configFile;
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
+  // With screenshot: a picture each, FILE-1.png, FILE-2.png..., once a trace
+  // line beginning with its words has been printed ("WORDS@FRAMES": that long
+  // after it); the run then goes on instead of ending at its shot.
+  std::vector<std::string> screenshotOn;
   std::optional<std::uint64_t> seed;
   // Scripted input: a file of steps, then a "press" step per --press.
   std::optional<std::string> inputFile;
@@ -28,6 +32,9 @@ struct CommandLine {
   // or {"type", "FIELD=TEXT"}.
   std::vector<std::pair<std::string, std::string>> addedSteps;
   bool printSave = false;
+  // Ends the run at the end of this frame as a crash or a killed app does:
+  // at once, with nothing saved or marked on the way out (tests of the resume).
+  std::optional<int> killAtFrame;
   // The adventure developer options: a new life ("male" or "female") when none
   // lives, an adventure to open, and a life that chooses by itself.
   std::optional<std::string> newLife;

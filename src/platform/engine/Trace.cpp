@@ -1,8 +1,11 @@
 #include "platform/engine/Trace.h"
+#include "platform/engine/TraceListener.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace platform {
 namespace {
@@ -11,6 +14,21 @@ std::atomic<bool> gTraceEnabled{false};
 std::mutex gLastMutex;
 std::uint64_t gLineCount = 0;
 std::string gLastLine;
+
+struct ListenerSlot {
+  std::mutex mutex;
+  TraceListener::Listener listener;
+};
+ListenerSlot& Slot() {
+  static ListenerSlot slot;
+  return slot;
+}
+}  // namespace
+
+void TraceListener::Set(Listener listener) {
+  auto& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.listener = std::move(listener);
 }
 
 void Trace::SetEnabled(bool enabled) { gTraceEnabled = enabled; }
@@ -33,6 +51,11 @@ void Trace::Line(std::string_view line) {
     gLastLine.assign(line);
   }
   if (!gTraceEnabled) return;
+  {
+    auto& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.listener) slot.listener(line);
+  }
   const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
                        std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
   // Nobody reads the trace any more (the pipe was closed, the disk is full):
