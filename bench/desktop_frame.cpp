@@ -8,13 +8,11 @@
 
 #ifdef KELVARD_HAVE_DESKTOP
 
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "BenchFolder.h"
+#include "BenchDesktop.h"
 #include "backend/desktop/DesktopBackend.h"
 #include "career/Home.h"
 #include "career/Region.h"
@@ -23,14 +21,7 @@
 #include "core/Game.h"
 #include "core/Player.h"
 #include "core/PlayerController.h"
-#include "core/SaveManager.h"
-#include "core/SplashScreen.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/os/Config.h"
-#include "platform/os/Paths.h"
-#include "platform/storage/EncryptedSettings.h"
-#include "platform/storage/PlayerSettings.h"
-#include "rules/Perk.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FigureRenderer.h"
@@ -118,58 +109,20 @@ void BM_DesktopHomeFrame(benchmark::State& state) {
     state.SkipWithError("no video driver can open a GL 3.3 window here");
     return;
   }
-  platform::Debug::SetEcho(false);
-  kelvard::bench::Folder folder;
-  platform::Config::SetCurrent(platform::Config{});
-  platform::Paths::SetDataDir(folder.path());
-  platform::PlayerSettings::Open(folder.path() / "settings.db");
-  std::array<std::uint8_t, 32> storeKey{};
-  std::array<std::uint8_t, 32> verifyKey{};
-  for (std::size_t i = 0; i < 32; ++i) {
-    storeKey[i] = static_cast<std::uint8_t>(13 + i * 5);
-    verifyKey[i] = static_cast<std::uint8_t>(71 + i * 3);
+  kelvard::bench::StartedGame game(
+      [] { return std::make_unique<platform::DesktopBackend>(kelvard::bench::BenchDesktopOptions()); });
+  game.LiveTestCharacter();
+  PlayerController& controller = game.controller();
+  if (controller.careerData) controller.careerData->choices.push_back(100);
+  Region::LoadRegion(RegionId::Home);
+  // Past the scene's start, the display's set-up and the avatar's placement.
+  game.Frames(240);
+  if (!Home::Instance() || !controller.combatController) {
+    state.SkipWithError("the farm did not set itself up with its avatar");
+    return;
   }
-  platform::EncryptedSettings::SetKeys(storeKey, verifyKey);
-  platform::Resources::SetRoot(KELVARD_SOURCE_DATA_DIR);
-  SaveManager::SetSaveGameTemp(nullptr);
-  Player::ResetRun();
-  SplashScreen::ResetSplash();
-  {
-    platform::Engine engine;
-    platform::DesktopOptions options;
-    options.pacing = false;
-    options.audio = false;
-    options.allowOffscreen = true;
-    platform::DesktopBackend backend(options);
-    engine.SetBackend(&backend);
-    platform::GuiLayer::Install(engine);
-    Perk::LoadPerks();
-    auto& managers = platform::GameObject::Create("GameManager");
-    managers.AddComponent<kelvard::Game>();
-    managers.AddComponent<SaveManager>();
-    PlayerController& controller = managers.AddComponent<PlayerController>();
-    managers.AddComponent<Player>();
-    platform::GameObject::Create("Splash").AddComponent<SplashScreen>();
-    engine.RunFrame();
-    engine.RunFrame();
-    platform::SceneManager::LoadScene("Empty");
-    engine.RunFrame();
-    Player::Load();
-    PlayerController::SetTestCharacter(controller.characterData);
-    controller.characterData->isAlive = true;
-    controller.characterData->wounds = 0;
-    if (controller.careerData) controller.careerData->choices.push_back(100);
-    Region::LoadRegion(RegionId::Home);
-    // Past the scene's start, the display's set-up and the avatar's placement.
-    for (int i = 0; i < 240; ++i) engine.RunFrame();
-    if (!Home::Instance() || !controller.combatController) {
-      state.SkipWithError("the farm did not set itself up with its avatar");
-    } else {
-      for (auto _ : state) engine.RunFrame();
-      state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    }
-  }
-  platform::PlayerSettings::Close();
+  for (auto _ : state) game.Frame();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DesktopHomeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

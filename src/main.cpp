@@ -42,6 +42,7 @@
 #include "platform/os/OS.h"
 #include "platform/os/Paths.h"
 #include "platform/os/QuitSignals.h"
+#include "platform/services/gameservices/GameServices.h"
 #include "platform/storage/EncryptedSettings.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/StoreKeys.h"
@@ -291,6 +292,8 @@ int main(int argc, char** argv) {
 #endif
   if (!pauseSent) engine.NotifyPause(true);
   engine.NotifyQuit();
+  // The game services' last reports are written before the run ends.
+  platform::gameservices::GameServices::Shutdown();
   platform::PlayerSettings::Save();
   if (options->printSave && kelvard::DeveloperOptions::Enabled()) PrintSave();
   // A self-playing run that stopped moving has said why; the run failed.

@@ -616,7 +616,9 @@ void SocialManager::CheckDeathAchievements() {
   if (Player::HasMemory("MIKLAGARD")) ReportAchievement(Achievement::SeeMiklagardAndDie, 100.0);
   const auto playerData = Player::GetPlayerData();
   const auto character = Player::GetCharacterData();
-  if (playerData && character) {
+  // A death outside an adventure has no last choice to look up: the search
+  // for one would read every adventure of the game.
+  if (playerData && character && playerData->HasLastChoice()) {
     if (const auto choice =
             AdventureFactory::GetChoice(playerData->lastAdventureId, playerData->lastScreen, playerData->lastChoice)) {
       const auto cause = AutomaticPerkManager::GetCausePerkId(character->perks, choice->tags);

@@ -228,4 +228,37 @@ TEST_F(DesktopTest, ThreeDimensionalTextIsDrawnOnItsObject) {
   EXPECT_EQ(CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1}), 0);
 }
 
+TEST_F(DesktopTest, ThreeDimensionalTextRedrawsWhatItNowSays) {
+  AddCamera({0, 0, -3});
+  GameObject& o = GameObject::Create("sign");
+  auto& text = o.AddComponent<TextMesh>();
+  text.text = "I";
+  text.fontSize = 4;
+  text.anchor = TextAnchor::MiddleCenter;
+  text.alignment = TextMesh::Alignment::Center;
+  text.color = {1, 1, 0, 1};
+  RunFrames(2);
+  const int w = frame().width, h = frame().height;
+  const int oneLetter = CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1});
+  EXPECT_GT(oneLetter, 0);
+  // The same text object with other words, in a bigger size, and then moved
+  // aside: each frame shows the text as it is now.
+  text.text = "WWWWWW";
+  RunFrames(1);
+  const int sixLetters = CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1});
+  EXPECT_GT(sixLetters, 3 * oneLetter);
+  text.fontSize = 8;
+  RunFrames(1);
+  EXPECT_GT(CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1}), sixLetters);
+  text.text.clear();
+  RunFrames(1);
+  EXPECT_EQ(CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1}), 0);
+  text.text = "I";
+  text.fontSize = 4;
+  o.transform().localPosition = {-0.6f, 0, 0};
+  RunFrames(1);
+  EXPECT_EQ(CountDiffering(frame(), w / 2 - 8, 0, w / 2 + 8, h, {0, 0, 0, 1}), 0) << "no letter left at the old place";
+  EXPECT_GT(CountDiffering(frame(), 0, 0, w, h, {0, 0, 0, 1}), 0);
+}
+
 }  // namespace platform::desktoptest

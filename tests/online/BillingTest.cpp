@@ -4,6 +4,7 @@
 #include "career/Home.h"
 #include "core/SaveManager.h"
 #include "platform/services/billing/Receipt.h"
+#include "platform/storage/SettingsDatabase.h"
 
 namespace kelvard::test {
 namespace {
@@ -182,6 +183,66 @@ TEST_F(BillingTest, APurchaseBeforeTheSaveIsLoadedIsCreditedAtTheNextRegionScene
   EXPECT_TRUE(outcomes_[0].success);
   Home::OnLoadHome.Raise();
   EXPECT_EQ(epic(), before + 800) << "the deferred credit runs once";
+}
+
+// The settings store refuses every write of a value, as a full disk would.
+class RefusedWrites {
+ public:
+  RefusedWrites() {
+    platform::SettingsDatabase::Instance().Run(
+        "CREATE TEMP TRIGGER refuse_writes BEFORE INSERT ON encrypted_settings BEGIN SELECT RAISE(ABORT, 'disk is "
+        "full'); END");
+  }
+  ~RefusedWrites() { platform::SettingsDatabase::Instance().Run("DROP TRIGGER IF EXISTS temp.refuse_writes"); }
+  RefusedWrites(const RefusedWrites&) = delete;
+  RefusedWrites& operator=(const RefusedWrites&) = delete;
+};
+
+TEST_F(BillingTest, ACreditWhoseSaveFailsStaysPendingUntilALaterSaveStoresIt) {
+  LoadPlayer();
+  MakeStore();
+  const int before = epic();
+  {
+    RefusedWrites full;
+    EXPECT_EQ(fake_->Deliver(Purchase("epic_points_g_3", "t-9")), PurchaseProcessingResult::Pending);
+    EXPECT_EQ(epic(), before + 3000) << "credited in the live save";
+    EXPECT_TRUE(outcomes_.empty()) << "no success before the credit is kept";
+    EXPECT_TRUE(fake_->confirmed.empty());
+    EXPECT_FALSE(ProductContainer::IsCreditStored("t-9"));
+    // Handed over again while the disk is still full: the same credit, not a second one.
+    EXPECT_EQ(fake_->Deliver(Purchase("epic_points_g_3", "t-9")), PurchaseProcessingResult::Pending);
+    EXPECT_EQ(epic(), before + 3000);
+  }
+  // The next region scene saves again; that save holds the credit and ends the purchase.
+  Home::OnLoadHome.Raise();
+  EXPECT_TRUE(ProductContainer::IsCreditStored("t-9"));
+  EXPECT_EQ(fake_->confirmed, std::vector<std::string>{"t-9"});
+  ASSERT_EQ(outcomes_.size(), 1u);
+  EXPECT_TRUE(outcomes_[0].success);
+  EXPECT_EQ(epic(), before + 3000);
+  EXPECT_EQ(Purchases(), std::vector<std::string>{"epic_points_g_3"});
+  const auto stored = platform::json::Parse(StoredText());
+  EXPECT_EQ(stored["playerData"]["epicPoints"], before + 3000);
+  EXPECT_EQ(stored["creditedPurchases"], platform::Json::array({"t-9"}));
+  Home::OnLoadHome.Raise();
+  EXPECT_EQ(fake_->confirmed.size(), 1u) << "confirmed once";
+  EXPECT_EQ(outcomes_.size(), 1u);
+}
+
+TEST_F(BillingTest, APendingCreditWaitsForTheSaveThatCanStoreIt) {
+  LoadPlayer();
+  MakeStore();
+  auto full = std::make_unique<RefusedWrites>();
+  EXPECT_EQ(fake_->Deliver(Purchase("epic_points_c_3", "t-10")), PurchaseProcessingResult::Pending);
+  // A region scene while the disk is still full: the purchase stays open.
+  Home::OnLoadHome.Raise();
+  EXPECT_TRUE(fake_->confirmed.empty());
+  EXPECT_TRUE(outcomes_.empty());
+  full.reset();
+  Home::OnLoadHome.Raise();
+  EXPECT_EQ(fake_->confirmed, std::vector<std::string>{"t-10"});
+  ASSERT_EQ(outcomes_.size(), 1u);
+  EXPECT_TRUE(outcomes_[0].success);
 }
 
 TEST_F(BillingTest, AFailedPurchaseIsReportedWithItsReason) {

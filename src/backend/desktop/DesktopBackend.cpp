@@ -396,6 +396,7 @@ void DesktopBackend::Render(Engine& /*engine*/) {
   const int w = pixelWidth_;
   const int h = pixelHeight_;
 
+  textures_->ForgetGoneMadePictures();
   const std::vector<ui::UiElement> elements = ui::CollectVisible();
   const std::vector<GuiDrawCommand>& commands = GuiContext::Current().Commands();
   gui_->RequireFonts(elements, commands);

@@ -83,8 +83,16 @@ std::string FontLibrary::FontFile(std::string_view familyIn, FontStyle style) {
   return IsFile(plain) ? plain : std::string();
 }
 
+const std::string& FontLibrary::FaceFile(std::string_view family, FontStyle style) const {
+  std::string key(family);
+  key += static_cast<char>('0' + static_cast<int>(style));
+  auto it = faceFiles_.find(key);
+  if (it == faceFiles_.end()) it = faceFiles_.emplace(std::move(key), FontFile(family, style)).first;
+  return it->second;
+}
+
 void FontLibrary::Require(std::string_view family, FontStyle style, float pixels) {
-  Key key{FontFile(family, style), Quantize(pixels)};
+  Key key{FaceFile(family, style), Quantize(pixels)};
   if (fonts_.find(key) == fonts_.end()) wanted_[key] = true;
 }
 
@@ -128,6 +136,7 @@ bool FontLibrary::Prepare() {
   }
   wanted_.clear();
   if (changed || !texture_) {
+    ++generation_;
     io.Fonts->Build();
     DrawLockGlyphs();
     Upload();
@@ -187,7 +196,7 @@ void FontLibrary::Upload() {
 }
 
 ImFont* FontLibrary::Find(std::string_view family, FontStyle style, float pixels) const {
-  const std::string file = FontFile(family, style);
+  const std::string& file = FaceFile(family, style);
   const int px = Quantize(pixels);
   if (auto it = fonts_.find({file, px}); it != fonts_.end()) return it->second;
   ImFont* best = nullptr;

@@ -38,6 +38,8 @@ class FontLibrary {
   bool Prepare();
   ImFont* Find(std::string_view family, FontStyle style, float pixels) const;
   GLuint texture() const { return texture_; }
+  // Counts the atlas's rebuilds: glyph places from an older atlas are stale.
+  int generation() const { return generation_; }
 
   static int Quantize(float pixels);
   // The font file for a family and style, falling back to the plainer style
@@ -59,7 +61,12 @@ class FontLibrary {
   std::map<std::string, std::vector<unsigned char>> files_;
   std::vector<int> lockRects_;
   GLuint texture_ = 0;
+  int generation_ = 0;
   bool warnedNoFont_ = false;
+  // Where each family and style's face was found: looked up once, not for
+  // every text of every frame.
+  mutable std::map<std::string, std::string> faceFiles_;  // family and style (one char) -> file
+  const std::string& FaceFile(std::string_view family, FontStyle style) const;
 };
 
 }  // namespace platform

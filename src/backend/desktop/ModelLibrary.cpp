@@ -168,6 +168,8 @@ int ModelLibrary::LoadAll() {
 }
 
 bool ModelLibrary::LoadText(std::string_view fileName, const std::string& text, std::string* error) {
+  // New models, aliases or patterns may answer a name differently.
+  resolved_.clear();
   std::vector<RawModel> raw;
   try {
     const Json root = json::Parse(text);
@@ -289,11 +291,16 @@ const ModelDefinition* ModelLibrary::Find(std::string_view name) const {
 }
 
 const ModelDefinition& ModelLibrary::Resolve(std::string_view name) {
-  if (const ModelDefinition* m = Find(name)) return *m;
-  if (warned_.insert(std::string(name)).second) {
-    Debug::LogWarning("Model '" + std::string(name) + "' not found; drawing a placeholder");
+  if (const auto it = resolved_.find(name); it != resolved_.end()) return *it->second;
+  const ModelDefinition* m = Find(name);
+  if (!m) {
+    if (warned_.insert(std::string(name)).second) {
+      Debug::LogWarning("Model '" + std::string(name) + "' not found; drawing a placeholder");
+    }
+    m = &placeholder_;
   }
-  return placeholder_;
+  resolved_.emplace(std::string(name), m);
+  return *m;
 }
 
 }  // namespace platform

@@ -59,6 +59,9 @@ class ModelLibrary {
   std::map<std::string, std::string, std::less<>> aliases_;
   std::vector<std::pair<std::string, std::string>> patterns_;  // pattern, model
   std::set<std::string, std::less<>> warned_;
+  // Names as renderers give them, resolved once (lower case, aliases and
+  // patterns cost more than a frame's worth of models should pay).
+  std::map<std::string, const ModelDefinition*, std::less<>> resolved_;
   ModelDefinition placeholder_;
 };
 

@@ -130,8 +130,7 @@ SceneRenderer::SceneRenderer(FontLibrary& fonts, TextureCache& textures)
     : fonts_(fonts),
       textures_(textures),
       program_(kVertex, kFragment),
-      filterProgram_(kFilterVertex, kFilterFragment),
-      textMesh_(MeshData{}, true) {
+      filterProgram_(kFilterVertex, kFilterFragment) {
   u_.model = program_.Uniform("uModel");
   u_.viewProj = program_.Uniform("uViewProj");
   u_.normal = program_.Uniform("uNormalMatrix");
@@ -289,17 +288,48 @@ void SceneRenderer::Gather() {
     hang(FigureRenderer::Mount::LeftForearm, f->shieldModel, Color::white());
     for (const auto& a : f->attachments) hang(a.mount, a.model, a.color);
   }
+  for (auto& [text, cached] : textCache_) cached.seen = false;
   for (const TextMesh* t : ui::VisibleTextMeshes()) {
     const ImFont* font = fonts_.Find(t->font, t->fontStyle, static_cast<float>(FontLibrary::kWorldTextPixels));
     if (!font) continue;
     TextItem item;
-    item.mesh = BuildText(*t, *font);
-    if (item.mesh.indices.empty()) continue;
+    item.mesh = TextMeshFor(*t, *font);
+    if (!item.mesh) continue;
     item.world = WorldMatrix(t->transform());
     item.color = t->color;
     item.layer = t->gameObject().layer;
-    texts_.push_back(std::move(item));
+    texts_.push_back(item);
   }
+  // A text no longer shown gives its buffers back.
+  std::erase_if(textCache_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+const GlMesh* SceneRenderer::TextMeshFor(const TextMesh& text, const ImFont& font) {
+  TextShape shape{text.text,
+                  text.font,
+                  text.fontSize,
+                  text.characterSize,
+                  text.lineSpacing,
+                  text.color,
+                  static_cast<int>(text.anchor),
+                  static_cast<int>(text.alignment),
+                  static_cast<int>(text.fontStyle),
+                  &font,
+                  fonts_.generation()};
+  CachedText& cached = textCache_[&text];
+  cached.seen = true;
+  if (!cached.mesh || !(cached.shape == shape)) {
+    const MeshData mesh = BuildText(text, font);
+    cached.empty = mesh.indices.empty();
+    GlDriverScope driver;
+    if (cached.mesh) {
+      cached.mesh->Upload(mesh);
+    } else {
+      cached.mesh = std::make_unique<GlMesh>(mesh);
+    }
+    cached.shape = std::move(shape);
+  }
+  return cached.empty ? nullptr : cached.mesh.get();
 }
 
 void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
@@ -423,7 +453,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
 
   program_.Use();
   glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
-  const Lighting lighting = SceneLighting();
+  const Lighting& lighting = frameLighting_;
   const Vector3 light = lighting.direction.normalized();
   glUniform3f(u_.lightDir, light.x, light.y, light.z);
   glUniform3f(u_.lightColor, lighting.color.r, lighting.color.g, lighting.color.b);
@@ -467,8 +497,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
       const auto normal = text.world.NormalMatrix();
       glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
       glUniform4f(u_.color, text.color.r, text.color.g, text.color.b, text.color.a);
-      textMesh_.Upload(text.mesh);
-      textMesh_.Draw();
+      text.mesh->Draw();
     }
   }
   glDepthMask(GL_TRUE);
@@ -500,6 +529,8 @@ void SceneRenderer::ApplyFilter(Color filter) {
 
 void SceneRenderer::Render(int width, int height, Color colorFilter) {
   Gather();
+  // One look for the scene's light a frame, not one per camera.
+  frameLighting_ = SceneLighting();
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cameras.empty()) {

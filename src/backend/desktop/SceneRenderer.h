@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -72,11 +73,34 @@ class SceneRenderer {
     Color outline;
   };
   struct TextItem {
-    MeshData mesh;
+    const GlMesh* mesh = nullptr;
     Mat4 world;
     Color color;
     int layer = 0;
   };
+  // What a text's glyph quads are made from; the quads are built and sent to
+  // the GPU again only when one of these changes.
+  struct TextShape {
+    std::string text;
+    std::string font;
+    int fontSize = 0;
+    float characterSize = 0;
+    float lineSpacing = 0;
+    Color color;
+    int anchor = 0;
+    int alignment = 0;
+    int fontStyle = 0;
+    const ImFont* face = nullptr;
+    int atlas = 0;
+    bool operator==(const TextShape&) const = default;
+  };
+  struct CachedText {
+    TextShape shape;
+    std::unique_ptr<GlMesh> mesh;
+    bool empty = true;
+    bool seen = false;
+  };
+  const GlMesh* TextMeshFor(const TextMesh& text, const ImFont& font);
 
   void Gather();
   static constexpr const char* kOutlineColor = "_OutlineColor";
@@ -98,7 +122,6 @@ class SceneRenderer {
   PrimitiveMeshes meshes_;
   GlProgram program_;
   GlProgram filterProgram_;
-  GlMesh textMesh_;
   GLuint filterVao_ = 0;
   struct Uniforms {
     GLint model = -1, viewProj = -1, normal = -1, color = -1, textured = -1, lit = -1, flipV = -1, texture = -1;
@@ -110,6 +133,8 @@ class SceneRenderer {
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<TextItem> texts_;
+  std::unordered_map<const TextMesh*, CachedText> textCache_;
+  Lighting frameLighting_;
   std::vector<FigureRig::Piece> pieces_;
 };
 

@@ -22,8 +22,25 @@ const TextureCache::Texture* TextureCache::Get(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
+void TextureCache::ForgetGoneMadePictures() {
+  std::erase_if(made_, [this](const std::string& name) {
+    if (platform::Texture::FindMade(name)) return false;
+    if (const auto it = textures_.find(name); it != textures_.end()) {
+      if (it->second) {
+        GlDriverScope driver;
+        glDeleteTextures(1, &it->second->id);
+      }
+      textures_.erase(it);
+    }
+    return true;
+  });
+}
+
 std::optional<TextureCache::Texture> TextureCache::Load(std::string_view name) {
-  if (const auto made = platform::Texture::FindMade(name)) return Upload(made->width(), made->height(), made->pixels().data());
+  if (const auto made = platform::Texture::FindMade(name)) {
+    made_.emplace_back(name);
+    return Upload(made->width(), made->height(), made->pixels().data());
+  }
   // The picture itself before any same-named sidecar (a picture's "<name>.json" settings).
   auto file = Resources::Resolve(std::string(name) + ".png");
   if (!file) file = Resources::Resolve("Textures/" + std::string(name) + ".png");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/desktop/GlHeaders.h"
 
@@ -27,12 +28,16 @@ class TextureCache {
 
   // nullptr when the picture cannot be had.
   const Texture* Get(std::string_view name);
+  // Gives back the GL textures of pictures made at run time whose makers
+  // have let them go (each fight makes its own wound flashes).
+  void ForgetGoneMadePictures();
 
  private:
   std::optional<Texture> Load(std::string_view name);
   static Texture Upload(int width, int height, const unsigned char* rgba);
 
   std::map<std::string, std::optional<Texture>, std::less<>> textures_;
+  std::vector<std::string> made_;  // the names in textures_ of pictures made at run time
 };
 
 }  // namespace platform

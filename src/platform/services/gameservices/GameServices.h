@@ -48,6 +48,9 @@ class IGameServices {
   virtual void ReportScore(long long score, const std::string& leaderboardId, Done answer) = 0;
   virtual void ShowAchievementsUI() = 0;
   virtual void ShowLeaderboardUI() = 0;
+  // Waits until everything reported so far is kept (services that keep
+  // nothing of their own return at once).
+  virtual void Flush() {}
 };
 
 // The game services in force: the local ones unless a test put others.
@@ -56,6 +59,9 @@ class GameServices {
   static std::shared_ptr<IGameServices> Current();
   // Null goes back to the local game services (made again on next use).
   static void SetCurrent(std::shared_ptr<IGameServices> services);
+  // At the end of a run: waits until the services in force have kept what
+  // was reported, and lets them go.
+  static void Shutdown();
 };
 
 }  // namespace platform::gameservices

@@ -121,28 +121,34 @@ void LocalGameServices::LoadState() {
 }
 
 void LocalGameServices::QueueWrite() {
-  Json state = Json::object();
-  state["player"] = userName_;
-  state["progress"] = Json(progress_);
-  state["steps"] = Json(steps_);
-  state["scores"] = Json(best_);
+  State state{userName_, progress_, steps_, best_};
   {
     std::lock_guard lock(writeMutex_);
-    pendingText_ = json::DumpPretty(state);
+    pending_ = std::move(state);
   }
   writeWake_.notify_all();
+}
+
+std::string LocalGameServices::StateText(const State& state) {
+  Json text = Json::object();
+  text["player"] = state.player;
+  text["progress"] = Json(state.progress);
+  text["steps"] = Json(state.steps);
+  text["scores"] = Json(state.best);
+  return json::DumpPretty(text);
 }
 
 void LocalGameServices::Writer() {
   const auto folder = stateFolder_.empty() ? Paths::DataDir() / "gameservices" : stateFolder_;
   std::unique_lock lock(writeMutex_);
   while (true) {
-    writeWake_.wait(lock, [this] { return stopping_ || pendingText_; });
-    if (!pendingText_) return;  // stopping with nothing left to write
-    std::string text = std::move(*pendingText_);
-    pendingText_.reset();
+    writeWake_.wait(lock, [this] { return stopping_ || pending_; });
+    if (!pending_) return;  // stopping with nothing left to write
+    State state = std::move(*pending_);
+    pending_.reset();
     writing_ = true;
     lock.unlock();
+    const std::string text = StateText(state);
     std::string error;
     if (auto reason = Paths::CreatePrivateFolder(folder)) {
       Debug::LogError("Local game services: " + *reason);
@@ -157,7 +163,7 @@ void LocalGameServices::Writer() {
 
 void LocalGameServices::Flush() {
   std::unique_lock lock(writeMutex_);
-  writeDone_.wait(lock, [this] { return !pendingText_ && !writing_; });
+  writeDone_.wait(lock, [this] { return !pending_ && !writing_; });
 }
 
 const LocalGameServices::Definition* LocalGameServices::Find(const std::string& id) const {
@@ -206,51 +212,53 @@ void LocalGameServices::LoadAchievements(std::function<void(std::vector<Achievem
   });
 }
 
+// Reports are kept at once (and handed to the writer), so one made in the
+// last frame of a run is not lost; only the answer waits for the main
+// thread's next round.
+void LocalGameServices::Answer(Done answer, bool ok) {
+  if (!answer) return;
+  Later([answer = std::move(answer), ok](LocalGameServices&) { answer(ok); });
+}
+
 void LocalGameServices::ReportProgress(const std::string& achievementId, double percent, Done answer) {
-  Later([achievementId, percent, answer = std::move(answer)](LocalGameServices& services) {
-    services.LoadDefinitions();
-    const bool ok = services.signedIn_ && services.Find(achievementId);
-    if (ok) {
-      double& kept = services.progress_[achievementId];
-      if (percent > kept) {
-        kept = std::min(percent, 100.0);
-        services.QueueWrite();
-      }
+  LoadDefinitions();
+  const bool ok = signedIn_ && Find(achievementId);
+  if (ok) {
+    double& kept = progress_[achievementId];
+    if (percent > kept) {
+      kept = std::min(percent, 100.0);
+      QueueWrite();
     }
-    if (answer) answer(ok);
-  });
+  }
+  Answer(std::move(answer), ok);
 }
 
 void LocalGameServices::IncrementAchievement(const std::string& achievementId, int steps, Done answer) {
-  Later([achievementId, steps, answer = std::move(answer)](LocalGameServices& services) {
-    services.LoadDefinitions();
-    const Definition* d = services.Find(achievementId);
-    const bool ok = services.signedIn_ && d && d->steps > 0 && steps > 0;
-    if (ok) {
-      int& done = services.steps_[achievementId];
-      done = std::min(d->steps, done + steps);
-      services.progress_[achievementId] = 100.0 * done / d->steps;
-      services.QueueWrite();
-    }
-    if (answer) answer(ok);
-  });
+  LoadDefinitions();
+  const Definition* d = Find(achievementId);
+  const bool ok = signedIn_ && d && d->steps > 0 && steps > 0;
+  if (ok) {
+    int& done = steps_[achievementId];
+    done = std::min(d->steps, done + steps);
+    progress_[achievementId] = 100.0 * done / d->steps;
+    QueueWrite();
+  }
+  Answer(std::move(answer), ok);
 }
 
 void LocalGameServices::ReportScore(long long score, const std::string& leaderboardId, Done answer) {
-  Later([score, leaderboardId, answer = std::move(answer)](LocalGameServices& services) {
-    services.LoadDefinitions();
-    const bool known = std::any_of(services.boards_.begin(), services.boards_.end(),
-                                   [&](const Board& b) { return b.id == leaderboardId; });
-    const bool ok = services.signedIn_ && known;
-    if (ok) {
-      auto [it, added] = services.best_.try_emplace(leaderboardId, score);
-      if (added || score > it->second) {
-        it->second = score;
-        services.QueueWrite();
-      }
+  LoadDefinitions();
+  const bool known =
+      std::any_of(boards_.begin(), boards_.end(), [&](const Board& b) { return b.id == leaderboardId; });
+  const bool ok = signedIn_ && known;
+  if (ok) {
+    auto [it, added] = best_.try_emplace(leaderboardId, score);
+    if (added || score > it->second) {
+      it->second = score;
+      QueueWrite();
     }
-    if (answer) answer(ok);
-  });
+  }
+  Answer(std::move(answer), ok);
 }
 
 void LocalGameServices::ShowAchievementsUI() {
@@ -303,6 +311,15 @@ std::shared_ptr<IGameServices> GameServices::Current() {
 void GameServices::SetCurrent(std::shared_ptr<IGameServices> services) {
   std::lock_guard lock(ServicesMutex());
   ServicesSlot() = std::move(services);
+}
+
+void GameServices::Shutdown() {
+  std::shared_ptr<IGameServices> services;
+  {
+    std::lock_guard lock(ServicesMutex());
+    services = std::move(ServicesSlot());
+  }
+  if (services) services->Flush();
 }
 
 }  // namespace platform::gameservices

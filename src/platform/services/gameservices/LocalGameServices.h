@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/services/gameservices/GameServices.h"
@@ -48,7 +50,7 @@ class LocalGameServices : public IGameServices, public std::enable_shared_from_t
   // The best score of each leaderboard as kept (tests, the screens).
   std::map<std::string, long long> BestScores() const { return best_; }
   // Waits until every write handed to the writer has reached the disk.
-  void Flush();
+  void Flush() override;
 
  private:
   void LoadDefinitions();
@@ -57,6 +59,7 @@ class LocalGameServices : public IGameServices, public std::enable_shared_from_t
   void Writer();
   template <class F>
   void Later(F&& f);
+  void Answer(Done answer, bool ok);
   const Definition* Find(const std::string& id) const;
 
   std::filesystem::path definitionsFolder_;
@@ -70,11 +73,22 @@ class LocalGameServices : public IGameServices, public std::enable_shared_from_t
   std::map<std::string, int> steps_;
   std::map<std::string, long long> best_;
 
-  // The writer thread takes the newest state text and stores it.
+  // What the writer stores: a copy of the kept state, so the main thread
+  // neither formats nor writes it.
+  struct State {
+    std::string player;
+    std::map<std::string, double> progress;
+    std::map<std::string, int> steps;
+    std::map<std::string, long long> best;
+  };
+  static std::string StateText(const State& state);
+
+  // The writer thread takes the newest state and stores it; a newer state
+  // handed over meanwhile replaces one not yet taken.
   mutable std::mutex writeMutex_;
   std::condition_variable writeWake_;
   std::condition_variable writeDone_;
-  std::optional<std::string> pendingText_;
+  std::optional<State> pending_;
   bool writing_ = false;
   bool stopping_ = false;
   std::thread writer_;
