@@ -231,6 +231,7 @@ def main():
     __import__("pictures_stronghold_thickwood").make(OUT / "AdventureScreens")
     __import__("pictures_tutorial").make(OUT)
     __import__("pictures_achievements").make(OUT, write_png)
+    __import__("pictures_news").make(OUT)
 
 
 # ---- banners of the game manager -----------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "combat/DeveloperOptions.h"
 #include "core/Game.h"
 #include "core/Player.h"
+#include "online/PriorityMessageManager.h"
+#include "online/PromoCodeValidationView.h"
 #include "online/SocialManager.h"
 #include "online/Store.h"
 #include "platform/engine/GameObject.h"
@@ -23,6 +25,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // Frames the scene is given after loading to set itself up.
 constexpr int kSettleFrames = 5;
+// How long the news may take to arrive before the panel is opened on what there is.
+constexpr int kNewsWaitFrames = 900;
 
 }  // namespace
 
@@ -43,7 +47,14 @@ void DeveloperOpen::Update() {
   }
   readyFrames_ = ready ? readyFrames_ + 1 : 0;
   if (readyFrames_ < kSettleFrames) return;
-  if (what == "Achievements") {
+  if (what == "News") {
+    // The panel opens on the fetched messages: the first fetch starts when the region loads.
+    PriorityMessageManager* news = PriorityMessageManager::Instance();
+    if (news && news->MessageCount() == 0 && readyFrames_ < kNewsWaitFrames) return;
+    if (news) news->ShowDefaultMessage();
+  } else if (what == "PromoCode") {
+    PromoCodeValidationView::Open();
+  } else if (what == "Achievements") {
     SocialManager::ShowAchievements();
   } else if (what == "Leaderboards") {
     SocialManager::ShowLeaderboards();

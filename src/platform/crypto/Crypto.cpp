@@ -71,6 +71,18 @@ std::array<uint8_t, 20> Sha1(std::string_view data) {
 
 std::string Sha1Hex(std::string_view data) { return HexEncode(Sha1(data)); }
 
+std::array<uint8_t, 32> Sha256(std::string_view data) {
+  std::array<uint8_t, 32> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
+    throw CryptoError("SHA-256 failed");
+  }
+  return digest;
+}
+
+std::string Sha256Hex(std::string_view data) { return HexEncode(Sha256(data)); }
+
 std::array<uint8_t, 32> HmacSha256(std::span<const uint8_t> key, std::string_view data) {
   std::array<uint8_t, 32> mac{};
   unsigned int length = 0;

@@ -27,6 +27,9 @@ inline constexpr size_t kAesGcmTagSize = 16;
 
 std::array<uint8_t, 20> Sha1(std::string_view data);
 std::string Sha1Hex(std::string_view data);
+std::array<uint8_t, 32> Sha256(std::string_view data);
+// Lower-case hexadecimal.
+std::string Sha256Hex(std::string_view data);
 std::array<uint8_t, 32> HmacSha256(std::span<const uint8_t> key, std::string_view data);
 
 // Standard alphabet with padding.

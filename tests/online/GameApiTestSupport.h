@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "DevServer.h"
+#include "core/CoreTestSupport.h"
+#include "platform/os/Config.h"
+#include "platform/os/Dispatcher.h"
+
+namespace kelvard::test {
+
+// The dev server on a free port and the config pointing the game API at it,
+// with the network reported reachable.
+class GameApiServer {
+ public:
+  GameApiServer() : server_(std::make_unique<devserver::DevServer>(devserver::DevServerOptions{})) {
+    ::setenv("KELVARD_OFFLINE", "0", 1);
+    Point();
+  }
+  ~GameApiServer() { ::unsetenv("KELVARD_OFFLINE"); }
+
+  // The config is reset by each test's set-up; this points it at the server again.
+  void Point() const {
+    platform::Config::Current().Set("gameApiBase", server_->BaseUrl() + "game/");
+    platform::Config::Current().Set("gameApiKey", server_->ApiKey());
+  }
+  devserver::DevServer& operator*() const { return *server_; }
+  devserver::DevServer* operator->() const { return server_.get(); }
+
+ private:
+  std::unique_ptr<devserver::DevServer> server_;
+};
+
+// Web replies reach the main thread through the dispatcher, which the game's
+// loop runs once a frame after Update.
+inline void RunDispatcherEachFrame(TestEngine& engine) {
+  engine.engine().AddPhaseHook(platform::Engine::Phase::AfterUpdate, [] { platform::MainThreadDispatcher::RunPending(); });
+}
+
+// Runs frames until pred holds, giving the web worker real time between
+// frames; false after `seconds` of real time.
+inline bool RunUntilReal(TestEngine& engine, const std::function<bool()>& pred, double seconds = 10.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    engine.RunFrames(1);
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+}  // namespace kelvard::test
