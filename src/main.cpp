@@ -154,10 +154,10 @@ std::unique_ptr<platform::DesktopBackend> OpenWindow(const platform::CommandLine
 }
 #endif
 
-// The developer's scripted input (debug builds), from --input and --press;
+// The developer's scripted input (debug builds), from --input, --press and --type;
 // nullptr when there is none, and a reason in *error for a bad script.
 std::unique_ptr<kelvard::ScriptedInput> LoadScript(const platform::CommandLine& options, std::string* error) {
-  if (!kelvard::DeveloperOptions::Enabled() || (!options.inputFile && options.presses.empty())) return nullptr;
+  if (!kelvard::DeveloperOptions::Enabled() || (!options.inputFile && options.addedSteps.empty())) return nullptr;
   std::vector<kelvard::ScriptedInput::Step> steps;
   if (options.inputFile) {
     std::ifstream file(*options.inputFile, std::ios::binary);
@@ -174,7 +174,9 @@ std::unique_ptr<kelvard::ScriptedInput> LoadScript(const platform::CommandLine& 
     }
     steps = std::move(*parsed);
   }
-  for (const auto& caption : options.presses) steps.push_back(kelvard::ScriptedInput::PressStep(caption));
+  for (const auto& [verb, argument] : options.addedSteps) {
+    steps.push_back(verb == "type" ? kelvard::ScriptedInput::TypeStep(argument) : kelvard::ScriptedInput::PressStep(argument));
+  }
   return std::make_unique<kelvard::ScriptedInput>(std::move(steps));
 }
 

@@ -12,10 +12,13 @@
 #include "platform/engine/KeyNames.h"
 #include "platform/engine/Trace.h"
 #include "platform/gui/GuiContext.h"
+#include "platform/gui/InputField.h"
+#include "platform/gui/RectTransform.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/gui/UiQuery.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/text/Utf8.h"
 #include "presentation/CharacterMover.h"
 #include "presentation/GenericButton.h"
 #include "presentation/KeyboardButton.h"
@@ -79,6 +82,11 @@ std::optional<std::vector<ScriptedInput::Step>> ScriptedInput::Parse(std::string
     } else if (verb == "key") {
       if (!platform::KeyNames::Parse(argument)) return fail("no key named '" + argument + "'");
       step.kind = Step::Kind::Key;
+    } else if (verb == "type") {
+      if (argument.empty() || argument.front() == '=' || argument.find('=') == std::string::npos) {
+        return fail("type needs FIELD=TEXT");
+      }
+      step = TypeStep(argument);
     } else if (verb == "wait") {
       int frames = -1;
       const auto [ptr, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), frames);
@@ -88,7 +96,7 @@ std::optional<std::vector<ScriptedInput::Step>> ScriptedInput::Parse(std::string
       step.kind = Step::Kind::Wait;
       step.frames = frames;
     } else {
-      return fail("unknown step '" + std::string(verb) + "' (press, key, activate, wait)");
+      return fail("unknown step '" + std::string(verb) + "' (press, key, activate, type, wait)");
     }
     steps.push_back(std::move(step));
   }
@@ -102,6 +110,23 @@ ScriptedInput::Step ScriptedInput::PressStep(const std::string& caption) {
   step.line = "press " + caption;
   return step;
 }
+
+ScriptedInput::Step ScriptedInput::TypeStep(const std::string& fieldAndText) {
+  Step step;
+  step.kind = Step::Kind::Type;
+  const std::size_t equals = fieldAndText.find('=');
+  step.argument = fieldAndText.substr(0, equals);
+  step.text = equals == std::string::npos ? std::string() : fieldAndText.substr(equals + 1);
+  step.line = "type " + fieldAndText;
+  return step;
+}
+
+namespace {
+// A type step's line with its text hidden (it may be a password).
+std::string HiddenLine(const ScriptedInput::Step& step) {
+  return "type " + step.argument + "=" + std::string(platform::text::Utf8Length(step.text), '*');
+}
+}  // namespace
 
 ScriptedInput::~ScriptedInput() {
   // An engine that has gone took its hooks with it.
@@ -117,12 +142,21 @@ void ScriptedInput::Install(platform::Engine& engine) {
 
 std::vector<std::string> ScriptedInput::Pending() const {
   std::vector<std::string> out;
-  for (size_t i = next_; i < steps_.size(); ++i) out.push_back(steps_[i].line);
+  for (size_t i = next_; i < steps_.size(); ++i) {
+    out.push_back(steps_[i].kind == Step::Kind::Type ? HiddenLine(steps_[i]) : steps_[i].line);
+  }
   return out;
 }
 
 void ScriptedInput::Finish() {
-  platform::Trace::Line("input: " + steps_[next_].line);
+  const Step& step = steps_[next_];
+  bool hidden = false;
+  if (step.kind == Step::Kind::Type) {
+    const platform::GameObject* object = platform::GameObject::Find(step.argument);
+    const auto* field = object ? object->GetComponent<platform::InputField>() : nullptr;
+    hidden = !field || field->contentType == platform::InputField::ContentType::Password;
+  }
+  platform::Trace::Line("input: " + (hidden ? HiddenLine(step) : step.line));
   ++next_;
   phase_ = Phase::Ready;
   waitLeft_ = -1;
@@ -177,6 +211,8 @@ bool ScriptedInput::TryStart(const Step& step) {
       return true;
     case Step::Kind::Activate:
       return TryActivate(step.argument);
+    case Step::Kind::Type:
+      return TryType(step);
     case Step::Kind::Wait:
       break;
   }
@@ -228,6 +264,30 @@ bool ScriptedInput::TryActivate(const std::string& objectName) {
     return true;
   }
   return false;
+}
+
+bool ScriptedInput::TryType(const Step& step) {
+  platform::GameObject* object = platform::GameObject::Find(step.argument);
+  auto* field = object ? object->GetComponent<platform::InputField>() : nullptr;
+  if (!field || !field->isActiveAndEnabled() || !field->IsInteractable()) return false;
+  if (!field->isFocused()) {
+    // Tapped where it shows, as a player would; a field nothing on screen
+    // catches a tap for (it has no background) is focused directly, but one
+    // that something covers waits.
+    const platform::Rect shown = platform::RectTransform::LayoutRectOf(*object);
+    const platform::Vector2 centre = shown.center();
+    if (platform::ui::SelectableAt(centre) == field) {
+      // The pointer counts from the bottom left, the layout from the top left.
+      platform::InputSteps::Tap(*engine_, {centre.x, static_cast<float>(platform::Screen::height) - centre.y});
+    } else if (platform::ui::Raycast(centre).empty()) {
+      field->ActivateInputField();
+    } else {
+      return false;
+    }
+  }
+  platform::InputSteps::Type(*engine_, step.text);
+  phase_ = Phase::InputPlaying;
+  return true;
 }
 
 bool ScriptedInput::WalkAvatarTo(platform::GameObject& target) {

@@ -25,15 +25,20 @@ class CharacterMover;
 //                    down, then up over its screen point)
 //   key NAME         a key down and up (names as KeyNames reads them)
 //   activate OBJECT  walk the avatar to the object, or tap it when it is a 3D button
+//   type FIELD=TEXT  tap the text field on the object named FIELD once it can
+//                    be tapped (focus it when nothing on screen catches the
+//                    tap) and type TEXT after what it holds; a password
+//                    field's text is traced as stars
 //   wait FRAMES      let frames pass
 // Each step done is traced "input: " + its line. Blank lines and lines
 // beginning with "#" are skipped.
 class ScriptedInput {
  public:
   struct Step {
-    enum class Kind { Press, Key, Activate, Wait };
+    enum class Kind { Press, Key, Activate, Wait, Type };
     Kind kind = Kind::Wait;
-    std::string argument;
+    std::string argument;  // the caption, key, object or field name
+    std::string text;      // what a type step types
     int frames = 0;
     std::string line;
   };
@@ -41,6 +46,8 @@ class ScriptedInput {
   // The steps of a script; nullopt and "line N: reason" in *error for a bad line.
   static std::optional<std::vector<Step>> Parse(std::string_view text, std::string* error);
   static Step PressStep(const std::string& caption);
+  // A type step from "FIELD=TEXT"; the text is everything after the first "=".
+  static Step TypeStep(const std::string& fieldAndText);
 
   explicit ScriptedInput(std::vector<Step> steps) : steps_(std::move(steps)) {}
   ~ScriptedInput();
@@ -50,7 +57,7 @@ class ScriptedInput {
   // Drives the steps from the engine's end of each frame.
   void Install(platform::Engine& engine);
   bool Done() const { return next_ >= steps_.size(); }
-  // The lines of the steps never done.
+  // The lines of the steps never done (typed texts as stars).
   std::vector<std::string> Pending() const;
 
   // Where a 3D button with this caption shows, through the camera that sees it.
@@ -64,6 +71,7 @@ class ScriptedInput {
   bool TryStart(const Step& step);
   bool TryPress(const std::string& caption);
   bool TryActivate(const std::string& objectName);
+  bool TryType(const Step& step);
   // Walks the avatar to an object as a list row does; false when there is
   // no avatar or nothing on the object to arrive at.
   bool WalkAvatarTo(platform::GameObject& target);

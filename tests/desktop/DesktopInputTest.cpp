@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "backend/desktop/DesktopInput.h"
 
 namespace platform {
@@ -131,6 +133,18 @@ TEST_F(DesktopInputTest, KeysMapAndEscapeIsTheBackKey) {
   mapper.Apply(Key(SDL_KEYUP, SDLK_ESCAPE), input);
   EXPECT_TRUE(input.keysUp.contains(KeyCode::Escape));
   EXPECT_FALSE(input.keysHeld.contains(KeyCode::Escape));
+}
+
+TEST_F(DesktopInputTest, TypedTextCollectsInOrderForOneFrame) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "Ra");
+  EXPECT_TRUE(mapper.Apply(e, input));
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "gn\xc3\xa6");  // an input method's composed character
+  mapper.Apply(e, input);
+  EXPECT_EQ(input.inputString, "Ragn\xc3\xa6");
+  NextFrame();
+  EXPECT_EQ(input.inputString, "");
 }
 
 TEST_F(DesktopInputTest, TheWheelTowardsTheUserScrollsContentUp) {

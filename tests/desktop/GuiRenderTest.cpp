@@ -6,6 +6,7 @@
 #include "backend/desktop/GuiRenderer.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/InputField.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 
@@ -191,6 +192,79 @@ TEST_F(GuiRenderTest, TheLockSignIsAPadlock) {
   ASSERT_GT(capitalRows, 5);
   EXPECT_GE(lockRows, capitalRows * 6 / 10);
   EXPECT_LE(lockRows, capitalRows + 3);
+}
+
+}  // namespace platform::desktoptest
+
+namespace platform::desktoptest {
+namespace {
+
+int CountNear(const FrameImage& image, const Rect& r, Color colour) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) n += Near(image.Pixel(x, y), colour, 0.15f) ? 1 : 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(GuiRenderTest, ColourTagsPaintTheirRunsAndAreNeverDrawnAsCharacters) {
+  const Rect label{100, 100, 300, 40};
+  std::string text = "Loading";
+  painter_->draw = [&] { GUI::Label(label, text); };
+  RunFrames(2);
+  const int plainInk = CountDiffering(frame(), label, kBackground);
+  ASSERT_GT(plainInk, 60);
+  text = "<color=#ffffff>Load</color>ing";  // white as the label's own colour: the same ink
+  RunFrames(1);
+  // Within the rounding of where the run is split; a drawn tag would add hundreds of pixels.
+  EXPECT_NEAR(CountDiffering(frame(), label, kBackground), plainInk, plainInk / 20);
+
+  text = "<color=#ff0000>MMMM</color><color=#00ff00>MMMM</color>";
+  GUIStyle big("big");
+  big.fontSize = 28;
+  painter_->draw = [&] { GUI::Label(label, text, big); };
+  RunFrames(2);
+  const Rect whole{100, 100, 300, 40};
+  const int red = CountNear(frame(), whole, {1, 0, 0, 1});
+  const int green = CountNear(frame(), whole, {0, 1, 0, 1});
+  EXPECT_GT(red, 30);
+  EXPECT_GT(green, 30);
+  // The red run comes first: no green left of the first green column, no red right of the last red one.
+  int lastRed = -1, firstGreen = 10000;
+  for (int y = 100; y < 140; ++y) {
+    for (int x = 100; x < 400; ++x) {
+      if (Near(frame().Pixel(x, y), {1, 0, 0, 1}, 0.15f)) lastRed = std::max(lastRed, x);
+      if (Near(frame().Pixel(x, y), {0, 1, 0, 1}, 0.15f)) firstGreen = std::min(firstGreen, x);
+    }
+  }
+  EXPECT_LT(lastRed, firstGreen);
+}
+
+TEST_F(GuiRenderTest, AFocusedFieldDrawsItsCaret) {
+  GameObject& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& o = GameObject::Create("field");
+  o.transform().SetParent(&canvas.transform());
+  o.AddComponent<RectTransform>().SetFixed({0, 0}, {200, 40}, {100, 60});
+  auto& field = o.AddComponent<InputField>();
+  GameObject& label = GameObject::Create("label");
+  label.transform().SetParent(&o.transform());
+  label.AddComponent<RectTransform>();
+  auto& text = label.AddComponent<Text>();
+  text.fontSize = 20;
+  text.color = Color::white();
+  field.textComponent = Ref<Text>(&text);
+  RunFrames(2);
+  const Rect area{0, 40, 200, 40};
+  EXPECT_EQ(CountDiffering(frame(), area, kBackground), 0) << "an empty field out of focus draws nothing";
+  field.ActivateInputField();
+  RunFrames(1);
+  EXPECT_GT(CountDiffering(frame(), area, kBackground), 5) << "the caret";
+  field.DeactivateInputField();
+  RunFrames(1);
+  EXPECT_EQ(CountDiffering(frame(), area, kBackground), 0);
 }
 
 }  // namespace platform::desktoptest

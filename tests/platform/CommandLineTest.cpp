@@ -108,5 +108,21 @@ TEST(CommandLineTest, TheAdventureOptionsTakeAGenderAndAnId) {
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.reason);
 }
 
+TEST(CommandLineTest, TypeAndPressAddStepsInTheOrderGiven) {
+  std::string error;
+  const auto parsed = CommandLine::Parse({"--type", "emailField=ragna@example.com", "--press", "Sign in", "--type",
+                                          "passwordField=a=b c"},
+                                         &error, true);
+  ASSERT_TRUE(parsed.has_value()) << error;
+  using Step = std::pair<std::string, std::string>;
+  EXPECT_EQ(parsed->addedSteps, (std::vector<Step>{{"type", "emailField=ragna@example.com"},
+                                                    {"press", "Sign in"},
+                                                    {"type", "passwordField=a=b c"}}));
+  EXPECT_EQ(parsed->presses, std::vector<std::string>{"Sign in"});
+  EXPECT_EQ(Refusal({"--type", "=text"}), "--type needs FIELD=TEXT, a field's object name and the text (not =text)");
+  EXPECT_EQ(Refusal({"--type", "field"}), "--type needs FIELD=TEXT, a field's object name and the text (not field)");
+  EXPECT_EQ(Refusal({"--type", "f=x"}, /*developerBuild=*/false), "--type is a developer option and needs a debug build");
+}
+
 }  // namespace
 }  // namespace platform

@@ -22,6 +22,7 @@
 #include "platform/engine/QualitySettings.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/gui/GuiContext.h"
+#include "platform/gui/InputField.h"
 #include "platform/gui/UiQuery.h"
 
 namespace platform {
@@ -92,7 +93,8 @@ bool IsInputEvent(Uint32 type) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return true;
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT: return true;
     default: return false;
   }
 }
@@ -308,6 +310,16 @@ float DesktopBackend::BeginFrame(InputState& input) {
     lastDelta_ = renderedFrames_ == 0 ? 1.0f / static_cast<float>(TargetFrameRate()) : static_cast<float>(elapsed);
   }
 
+  // The system's text input (an input method, a phone's keyboard) is up
+  // only while a text field is being edited.
+  const bool wantText = InputField::Focused() != nullptr;
+  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) pending_.push_back(event);
   RefreshSize();

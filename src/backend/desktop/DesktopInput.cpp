@@ -84,8 +84,13 @@ bool DesktopInput::Apply(const SDL_Event& e, InputState& input) {
       input.scrollDelta += -y * kWheelPixels;
       return true;
     }
+    case SDL_TEXTINPUT:
+      input.inputString += e.text.text;
+      return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // Erasing goes with the typed text, in order, held key repeats included.
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE && SDL_IsTextInputActive()) input.inputString += '\b';
       const KeyCode k = MapKey(e.key.keysym.sym);
       if (k == KeyCode::None) return true;
       if (e.type == SDL_KEYDOWN) {

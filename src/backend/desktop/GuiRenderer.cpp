@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gui/RichText.h"
 #include "platform/gui/Text.h"
 
 namespace platform {
@@ -58,6 +59,26 @@ ImVec2 RayToEdge(ImVec2 c, float a, const Rect& r) {
 
 }  // namespace
 
+namespace {
+
+FontStyle Bolder(FontStyle style) {
+  return style == FontStyle::Italic || style == FontStyle::BoldAndItalic ? FontStyle::BoldAndItalic : FontStyle::Bold;
+}
+
+// Which run of a tagged text each byte of its shown text belongs to; empty
+// when the runs do not spell the shown text (then it is drawn plain).
+std::vector<std::uint16_t> RunOfEachByte(const std::vector<RichRun>& runs, std::string_view text) {
+  std::vector<std::uint16_t> of;
+  of.reserve(text.size());
+  for (std::size_t r = 0; r < runs.size() && r < 0xffff; ++r) of.insert(of.end(), runs[r].text.size(), static_cast<std::uint16_t>(r));
+  std::string joined;
+  for (const auto& run : runs) joined += run.text;
+  if (joined != text) of.clear();
+  return of;
+}
+
+}  // namespace
+
 Color GuiRenderer::PictureTint(const GuiDrawCommand& c) { return c.tint; }
 
 void GuiRenderer::RequireFonts(const std::vector<ui::UiElement>& elements, const std::vector<GuiDrawCommand>& commands) {
@@ -66,10 +87,16 @@ void GuiRenderer::RequireFonts(const std::vector<ui::UiElement>& elements, const
     const auto* text = dynamic_cast<const Text*>(e.graphic.get());
     const GUIStyle style = text ? text->ToStyle() : GUIStyle{};
     fonts_.Require(style.font, style.fontStyle, static_cast<float>(style.EffectiveFontSize()) * kGlyphScale);
+    if (e.taggedText.find("<b>") != std::string::npos) {
+      fonts_.Require(style.font, Bolder(style.fontStyle), static_cast<float>(style.EffectiveFontSize()) * kGlyphScale);
+    }
   }
   for (const auto& c : commands) {
     if (c.text.empty()) continue;
     fonts_.Require(c.style.font, c.style.fontStyle, static_cast<float>(c.fontSize) * kGlyphScale);
+    if (c.taggedText.find("<b>") != std::string::npos) {
+      fonts_.Require(c.style.font, Bolder(c.style.fontStyle), static_cast<float>(c.fontSize) * kGlyphScale);
+    }
   }
 }
 
@@ -81,31 +108,89 @@ void GuiRenderer::Draw(ImDrawList& list, const std::vector<ui::UiElement>& eleme
   }
 }
 
-void GuiRenderer::DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color) {
-  if (text.empty() || color.a <= 0) return;
+void GuiRenderer::DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color,
+                           std::string_view tagged, int caretByte) {
+  if (color.a <= 0 || (text.empty() && caretByte < 0)) return;
   const float nominal = static_cast<float>(style.EffectiveFontSize());
   const float size = nominal * kGlyphScale;
   ImFont* font = fonts_.Find(style.font, style.fontStyle, size);
   if (!font) return;
+  ImFont* boldFont = fonts_.Find(style.font, Bolder(style.fontStyle), size);
+  if (!boldFont) boldFont = font;
+  const std::vector<RichRun> runs = tagged.empty() ? std::vector<RichRun>{} : RichText::Parse(tagged);
+  const std::vector<std::uint16_t> runOf = RunOfEachByte(runs, text);
   const Rect content = style.padding.Remove(rect);
-  const auto lines = style.WrapLines(text, content.width);
+  auto lines = style.WrapLines(text, content.width);
+  if (lines.empty()) lines.emplace_back();
   const auto origins = style.LineOrigins(lines, rect);
   const int column = static_cast<int>(style.alignment) % 3;
   const ImU32 col = ToU32(color);
+
+  // The pieces of one line that share a look: [from, to) bytes of the line.
+  struct Piece {
+    std::size_t from, to;
+    ImFont* font;
+    ImU32 color;
+  };
+  std::size_t cursor = 0;  // where the next line is looked for in the text
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.empty()) continue;
+    const std::size_t at = text.find(line, cursor);
+    if (at != std::string_view::npos) cursor = at + line.size();
+    std::vector<Piece> pieces;
+    for (std::size_t b = 0; b < line.size();) {
+      std::size_t e = b + 1;
+      const bool styled = at != std::string_view::npos && !runOf.empty();
+      if (styled) {
+        while (e < line.size() && runOf[at + e] == runOf[at + b]) ++e;
+      } else {
+        e = line.size();
+      }
+      Piece piece{b, e, font, col};
+      if (styled) {
+        const RichRun& run = runs[runOf[at + b]];
+        if (run.bold) piece.font = boldFont;
+        if (run.color) {
+          Color c = *run.color;
+          c.a *= color.a;
+          piece.color = ToU32(c);
+        }
+      }
+      pieces.push_back(piece);
+      b = e;
+    }
     float s = size;
-    float width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    const auto widthOf = [&](float scale, std::size_t upTo) {
+      float w = 0;
+      for (const Piece& p : pieces) {
+        const std::size_t to = std::min(p.to, upTo);
+        if (to <= p.from) break;
+        w += p.font->CalcTextSizeA(scale, FLT_MAX, 0.0f, line.data() + p.from, line.data() + to).x;
+      }
+      return w;
+    };
+    float width = widthOf(s, line.size());
     if (width > content.width && content.width > 0) {
       s *= std::max(0.7f, content.width / width);
-      width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+      width = widthOf(s, line.size());
     }
     float x = content.x;
     if (column == 1) x = content.x + (content.width - width) / 2;
     if (column == 2) x = content.xMax() - width;
     const float y = origins[i].y + (style.LineHeight() - s) / 2;
-    list.AddText(font, s, {std::round(x), std::round(y)}, col, line.data(), line.data() + line.size());
+    float penX = x;
+    for (const Piece& p : pieces) {
+      list.AddText(p.font, s, {std::round(penX), std::round(y)}, p.color, line.data() + p.from, line.data() + p.to);
+      penX += p.font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data() + p.from, line.data() + p.to).x;
+    }
+    const bool caretHere = caretByte >= 0 && (text.empty() || (at != std::string_view::npos &&
+                                                               static_cast<std::size_t>(caretByte) >= at &&
+                                                               static_cast<std::size_t>(caretByte) <= at + line.size()));
+    if (caretHere) {
+      const float cx = std::round(x + widthOf(s, static_cast<std::size_t>(caretByte) - (text.empty() ? 0 : at)));
+      list.AddLine({cx, y}, {cx, y + s}, col, 1.5f);
+      caretByte = -1;  // once, on the first line that holds it
+    }
   }
 }
 
@@ -172,7 +257,7 @@ void GuiRenderer::DrawCommand(ImDrawList& list, const GuiDrawCommand& c) {
       list.AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 28));
     }
   }
-  DrawText(list, c.style, c.rect, c.text, c.color);
+  DrawText(list, c.style, c.rect, c.text, c.color, c.taggedText);
 }
 
 void GuiRenderer::DrawElement(ImDrawList& list, const ui::UiElement& e) {
@@ -188,7 +273,7 @@ void GuiRenderer::DrawElement(ImDrawList& list, const ui::UiElement& e) {
     style.alignment = e.alignment;
     style.wordWrap = e.wordWrap;
   }
-  DrawText(list, style, e.rect, e.text, e.color);
+  DrawText(list, style, e.rect, e.text, e.color, e.taggedText, e.caretByte);
 }
 
 void GuiRenderer::DrawImage(ImDrawList& list, const ui::UiElement& e) {

@@ -33,7 +33,10 @@ class GuiRenderer {
  private:
   void DrawElement(ImDrawList& list, const ui::UiElement& element);
   void DrawCommand(ImDrawList& list, const GuiDrawCommand& command);
-  void DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color);
+  // text as read; tagged, when not empty, the same text with its colour and
+  // bold tags; caretByte >= 0 draws a text field's caret before that byte.
+  void DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color,
+                std::string_view tagged = {}, int caretByte = -1);
   void DrawPicture(ImDrawList& list, std::string_view texture, const Rect& rect, ScaleMode mode, Color tint,
                    bool flatWhenMissing);
   void DrawImage(ImDrawList& list, const ui::UiElement& element);

@@ -53,7 +53,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.headless = true;
     } else if (a == "--trace") {
       cl.trace = true;
-    } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" ||
+    } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" || a == "--type" ||
                 a == "--print-save" || a == "--new-life" || a == "--adventure" || a == "--auto-choose" || a == "--open") &&
                !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
@@ -95,6 +95,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a button caption");
       if (!v) return fail(reason);
       cl.presses.push_back(*v);
+      cl.addedSteps.emplace_back("press", *v);
+    } else if (a == "--type") {
+      const std::string* v = value("FIELD=TEXT");
+      if (!v) return fail(reason);
+      if (v->find('=') == std::string::npos || v->front() == '=') {
+        return fail("--type needs FIELD=TEXT, a field's object name and the text (not " + *v + ")");
+      }
+      cl.addedSteps.emplace_back("type", *v);
     } else if (a == "--print-save") {
       cl.printSave = true;
     } else if (a == "--new-life") {
@@ -143,9 +151,11 @@ std::string CommandLine::Usage() {
          "  --ai-both           let the computer fight for the player too\n"
          "  --seed N            seed the gameplay random streams\n"
          "  --input FILE        play the steps of FILE, one a line, each once its target can take it:\n"
-         "                      press CAPTION, key NAME, activate OBJECT, wait FRAMES\n"
+         "                      press CAPTION, key NAME, activate OBJECT, type FIELD=TEXT, wait FRAMES\n"
          "                      (a step never done makes the exit status 1)\n"
          "  --press CAPTION     add a step 'press CAPTION' (repeatable; after those of --input)\n"
+         "  --type FIELD=TEXT   add a step 'type FIELD=TEXT': tap the text field of that object name and\n"
+         "                      type TEXT (repeatable; in order with --press)\n"
          "  --print-save        print the stored saved game's JSON at the end of the run\n"
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,9 @@ struct CommandLine {
   // Scripted input: a file of steps, then a "press" step per --press.
   std::optional<std::string> inputFile;
   std::vector<std::string> presses;
+  // The steps --press and --type add, in the order given: {"press", CAPTION}
+  // or {"type", "FIELD=TEXT"}.
+  std::vector<std::pair<std::string, std::string>> addedSteps;
   bool printSave = false;
   // The adventure developer options: a new life ("male" or "female") when none
   // lives, an adventure to open, and a life that chooses by itself.

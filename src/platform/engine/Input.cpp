@@ -12,6 +12,7 @@ void InputState::BeginFrame() {
   scrollDelta = 0.0f;
   keysDown.clear();
   keysUp.clear();
+  inputString.clear();
   std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches) {
     if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
@@ -23,6 +24,8 @@ InputState& Input::state() {
   static InputState none;
   return Engine::HasCurrent() ? Engine::Current().input() : none;
 }
+
+const std::string& Input::inputString() { return state().inputString; }
 
 namespace {
 bool Valid(int button) { return button >= 0 && button < 3; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -35,6 +36,10 @@ struct InputState {
   std::set<KeyCode> keysDown;
   std::set<KeyCode> keysUp;
   std::vector<Touch> touches;
+  // The text typed this frame, UTF-8, in the order typed. A backspace is
+  // "\b" and Return "\n", so typing and erasing keep their order (and key
+  // repeats count) however many arrive in one frame.
+  std::string inputString;
 
   // Clears the one-frame edges, keeps what is held.
   void BeginFrame();
@@ -54,6 +59,8 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
+  // What was typed this frame (see InputState::inputString).
+  static const std::string& inputString();
 
   static InputState& state();
 };

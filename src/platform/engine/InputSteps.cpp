@@ -91,6 +91,10 @@ void InputSteps::Key(Engine& engine, KeyCode key, int frames) {
   });
 }
 
+void InputSteps::Type(Engine& engine, std::string text) {
+  engine.QueueInput([text = std::move(text)](InputState& in) { in.inputString += text; });
+}
+
 void InputSteps::Wait(Engine& engine, int frames) {
   for (int i = 0; i < frames; ++i) engine.QueueInput({});
 }

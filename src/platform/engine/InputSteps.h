@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -30,6 +31,9 @@ class InputSteps {
   static void TwoTouches(Engine& engine, Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int frames);
   // The key goes down, is held `frames` frames in all, then goes up: frames + 1.
   static void Key(Engine& engine, KeyCode key, int frames = 1);
+  // Text typed into the focused text field in one frame ("\b" erases the
+  // character before the caret, "\n" is Return): 1 frame.
+  static void Type(Engine& engine, std::string text);
   // Frames without any made-up change.
   static void Wait(Engine& engine, int frames);
 };

@@ -4,11 +4,15 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <sstream>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Texture.h"
+#include "platform/os/Dispatcher.h"
 
 namespace platform {
 namespace {
@@ -182,6 +186,115 @@ std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) {
   if (!texture && Lower(path).rfind("textures/", 0) != 0) texture = Texture::Read("Textures/" + std::string(path));
   if (texture) StoreAsset(typeid(Texture), key, texture);
   return texture;
+}
+
+namespace {
+
+// One thread that reads shipped files for background loads, in order.
+class FileReader {
+ public:
+  static FileReader& Instance() {
+    static FileReader reader;
+    return reader;
+  }
+  void Post(std::function<void()> job) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+  ~FileReader() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+ private:
+  FileReader() {
+    // The dispatcher the jobs hand their results to must outlive this thread.
+    MainThreadDispatcher::PendingCount();
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view pathIn,
+                                                      std::function<void(std::shared_ptr<const Texture>)> onLoaded) {
+  auto request = std::make_shared<ResourceRequest>();
+  const std::string path(pathIn);
+  const std::string key = CacheKey(path);
+  auto finish = [request, onLoaded = std::move(onLoaded)](std::shared_ptr<const Texture> texture) {
+    if (request->cancelled_) return;
+    request->asset_ = std::move(texture);
+    request->done_ = true;
+    if (onLoaded) onLoaded(request->asset_);
+  };
+  // Where the file is, found here (the index belongs to the main thread), as LoadTexture looks.
+  std::string found = path;
+  if (found.size() > 4 && found.compare(found.size() - 4, 4, ".png") == 0) found.resize(found.size() - 4);
+  std::optional<std::filesystem::path> file;
+  if (!path.empty()) {
+    file = Resolve(found + ".png");
+    if (!file && Lower(found).rfind("textures/", 0) != 0) {
+      found = "Textures/" + found;
+      file = Resolve(found + ".png");
+    }
+  }
+  auto cached = path.empty() ? nullptr : std::static_pointer_cast<const Texture>(FindAsset(typeid(Texture), key));
+  if (cached || !file) {
+    MainThreadDispatcher::Enqueue([finish, cached] { finish(cached); });
+    return request;
+  }
+  FileReader::Instance().Post([finish, file = *file, found, key] {
+    auto bytes = ReadWholeFile(file);
+    MainThreadDispatcher::Enqueue([finish, bytes = std::move(bytes), found, key] {
+      std::shared_ptr<const Texture> texture;
+      // Someone may have loaded it meanwhile: one texture per path.
+      if (auto again = FindAsset(typeid(Texture), key)) {
+        texture = std::static_pointer_cast<const Texture>(again);
+      } else if (bytes) {
+        texture = Texture::FromShippedBytes(found, *bytes);
+        if (texture) StoreAsset(typeid(Texture), key, texture);
+      }
+      finish(std::move(texture));
+    });
+  });
+  return request;
 }
 
 void Resources::UnloadAsset(const std::shared_ptr<const void>& asset) {

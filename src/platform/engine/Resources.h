@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,25 @@
 namespace platform {
 
 class Texture;
+
+// A shipped texture loading in the background (Resources::LoadAsync). The
+// file is read on a worker thread; the texture is made, and the request
+// becomes done, on the main thread (through the MainThreadDispatcher).
+class ResourceRequest {
+ public:
+  bool isDone() const { return done_; }
+  // The texture once done; none when the path names no picture.
+  const std::shared_ptr<const Texture>& asset() const { return asset_; }
+  // A cancelled request never becomes done and runs no callback.
+  void Cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  friend class Resources;
+  bool done_ = false;
+  bool cancelled_ = false;  // main thread only, like done_
+  std::shared_ptr<const Texture> asset_;
+};
 
 // Shipped game data under the data root, found by path the way the original
 // engine's resource folders are: case-insensitive, extension optional. Paths
@@ -53,6 +73,11 @@ class Resources {
   // A picture by path ("AdventureScreens/Farm" is also looked up under
   // "Textures/"); none when missing or not a picture. Cached like data assets.
   static std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  // LoadTexture off the main thread: onLoaded (optional) runs on the main
+  // thread with the texture, or none, once the request is done; never in
+  // this call, even when the texture is cached already.
+  static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path,
+                                                    std::function<void(std::shared_ptr<const Texture>)> onLoaded = {});
   // Drops the asset from the cache now; holders keep their copy.
   static void UnloadAsset(const std::shared_ptr<const void>& asset);
   // Drops every cached asset that nothing outside the cache holds.

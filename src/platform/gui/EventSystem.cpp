@@ -1,6 +1,7 @@
 #include "platform/gui/EventSystem.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/gui/InputField.h"
 #include "platform/gui/ScrollRect.h"
 #include "platform/gui/Selectable.h"
 #include "platform/gui/Slider.h"
@@ -34,6 +35,10 @@ void EventSystem::Process(const GuiInput& input) {
   }
   if (input.pointerPressed) {
     pressed_ = Ref<Selectable>(ui::SelectableAt(p));
+    // A press anywhere but on the field being edited ends its edit.
+    if (InputField* focused = InputField::Focused(); focused && pressed_.get() != focused) {
+      focused->DeactivateInputField();
+    }
     dragScroll_ = Ref<ScrollRect>(ScrollRectAt(p));
     pressPoint_ = lastPoint_ = p;
     dragging_ = false;

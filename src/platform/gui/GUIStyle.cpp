@@ -1,5 +1,7 @@
 #include "platform/gui/GUIStyle.h"
 
+#include "platform/gui/RichText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -207,7 +209,9 @@ std::vector<std::string> GUIStyle::WrapLines(std::string_view textIn, float cont
   return lines;
 }
 
-Vector2 GUIStyle::CalcSize(std::string_view textIn) const {
+Vector2 GUIStyle::CalcSize(std::string_view tagged) const {
+  // Markup tags take no room.
+  const std::string textIn = RichText::Strip(tagged);
   int widest = 0;
   const auto paragraphs = SplitParagraphs(textIn);
   for (const auto p : paragraphs) widest = std::max(widest, text::GlyphCount(p));
@@ -215,8 +219,8 @@ Vector2 GUIStyle::CalcSize(std::string_view textIn) const {
           static_cast<float>(paragraphs.size()) * LineHeight() + static_cast<float>(padding.vertical())};
 }
 
-float GUIStyle::CalcHeight(std::string_view textIn, float width) const {
-  const auto lines = WrapLines(textIn, width - static_cast<float>(padding.horizontal()));
+float GUIStyle::CalcHeight(std::string_view tagged, float width) const {
+  const auto lines = WrapLines(RichText::Strip(tagged), width - static_cast<float>(padding.horizontal()));
   return static_cast<float>(lines.size()) * LineHeight() + static_cast<float>(padding.vertical());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gui/GuiContext.h"
 
+#include "platform/gui/RichText.h"
+
 #include <algorithm>
 
 #include "platform/engine/Log.h"
@@ -161,7 +163,12 @@ GuiDrawCommand& GuiContext::Record(GuiCommandKind kind, const Rect& local, std::
   GuiDrawCommand c;
   c.kind = kind;
   c.rect = ToScreen(local);
-  c.text = std::string(textIn);
+  if (RichText::HasTags(textIn)) {
+    c.text = RichText::Strip(textIn);
+    c.taggedText = std::string(textIn);
+  } else {
+    c.text = std::string(textIn);
+  }
   c.styleName = style.name;
   c.fontSize = style.EffectiveFontSize();
   c.style = style;

@@ -31,7 +31,8 @@ enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 struct GuiDrawCommand {
   GuiCommandKind kind = GuiCommandKind::Label;
   Rect rect;
-  std::string text;
+  std::string text;        // as a player reads it (no markup tags)
+  std::string taggedText;  // as written when it holds tags (RichText), else empty
   std::string styleName;
   int fontSize = GUIStyle::kDefaultFontSize;
   Color color = Color::white();            // text colour (or texture tint), GUI::color applied

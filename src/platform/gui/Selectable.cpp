@@ -10,7 +10,7 @@ bool Selectable::IsInteractable() const { return interactable && CanvasGroup::Ef
 
 std::string Selectable::Caption() const {
   const Text* t = gameObject().GetComponentInChildren<Text>();
-  return t ? t->text : std::string();
+  return t ? t->ShownText() : std::string();
 }
 
 void Selectable::ApplyFields(const SceneFields& fields) { fields.Get("interactable", interactable); }

@@ -1,11 +1,14 @@
 #include "platform/gui/Text.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/gui/RichText.h"
 #include "platform/gui/UiFields.h"
 
 namespace platform {
 
 KELVARD_COMPONENT(Text);
+
+std::string Text::ShownText() const { return supportRichText ? RichText::Strip(text) : text; }
 
 GUIStyle Text::ToStyle() const {
   GUIStyle s("Text");
@@ -24,6 +27,7 @@ void Text::ApplyFields(const SceneFields& fields) {
   fields.Get("fontSize", fontSize);
   fields.Get("font", font);
   fields.Get("wordWrap", wordWrap);
+  fields.Get("supportRichText", supportRichText);
   ui::GetAnchor(fields, "alignment", alignment);
   ui::GetFontStyle(fields, "fontStyle", fontStyle);
 }

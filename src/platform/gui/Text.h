@@ -16,8 +16,16 @@ class Text : public Graphic {
   FontStyle fontStyle = FontStyle::Normal;
   std::string font;
   bool wordWrap = true;
+  // <color=#RRGGBB> and <b> tags are markup (RichText), never drawn.
+  bool supportRichText = true;
+  // Where a focused text field draws its caret: a byte offset into the shown
+  // text, -1 for none.
+  int caretByte = -1;
 
   Text() { color = Color::black(); }
+
+  // The text a player reads: without its tags when they are markup.
+  std::string ShownText() const;
 
   // The style a renderer draws this text with.
   GUIStyle ToStyle() const;

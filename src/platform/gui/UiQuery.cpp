@@ -109,11 +109,13 @@ std::vector<UiElement> Elements(bool includeTransparent) {
       bool drawsSomething = true;
       if (const auto* t = dynamic_cast<const Text*>(g)) {
         e.kind = ElementKind::Text;
-        e.text = t->text;
+        e.text = t->ShownText();
+        e.taggedText = t->supportRichText ? t->text : std::string();
+        e.caretByte = t->caretByte;
         e.fontSize = t->fontSize;
         e.alignment = t->alignment;
         e.wordWrap = t->wordWrap;
-        drawsSomething = !t->text.empty();
+        drawsSomething = !e.text.empty() || e.caretByte >= 0;
       } else if (const auto* im = dynamic_cast<const Image*>(g)) {
         e.kind = ElementKind::Image;
         e.texture = im->texture;

@@ -27,7 +27,9 @@ struct UiElement {
   Ref<Graphic> graphic;
   Rect rect;  // screen pixels, origin top left
   Rect clip;  // the part of the screen it may draw in
-  std::string text;
+  std::string text;        // as a player reads it (no markup tags)
+  std::string taggedText;  // as written, tags included (what a renderer colours from)
+  int caretByte = -1;      // a focused field's caret: byte offset into text, -1 for none
   std::string texture;
   Color color;          // the graphic's colour, alpha multiplied by its canvas groups
   float alpha = 1.0f;   // the alpha it is drawn with (color.a)
