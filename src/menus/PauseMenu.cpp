@@ -12,6 +12,7 @@
 #include "online/Authenticator.h"
 #include "online/IAuthenticationProvider.h"
 #include "online/VarnelAccountAuthenticationProvider.h"
+#include "menus/SignInForm.h"
 #include "online/SocialManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -338,8 +339,7 @@ void PauseMenu::Login() {
     Popup("No Internet connection", "Please make sure you are connected to the Internet and try again.", "OK");
     return;
   }
-  // The account sign-in form is not part of this build; the button that leads here stays hidden.
-  platform::Debug::LogWarning("No sign-in form in this build");
+  if (SignInForm* form = SignInForm::Find()) form->Open();
 }
 
 void PauseMenu::LogOut() {

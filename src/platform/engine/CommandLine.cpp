@@ -122,10 +122,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       const std::string* v = value("a screen");
       if (!v) return fail(reason);
       static const char* const kScreens[] = {"Store", "Store:Main", "Store:EpicPoints", "Store:SilverCoins",
-                                             "Store:EpicPointsToSilverCoins", "Achievements", "Leaderboards"};
+                                             "Store:EpicPointsToSilverCoins", "Achievements", "Leaderboards",
+                                             "SignIn"};
       if (std::find(std::begin(kScreens), std::end(kScreens), *v) == std::end(kScreens)) {
         return fail("--open needs Store, Store:PAGE (Main, EpicPoints, SilverCoins, EpicPointsToSilverCoins), "
-                    "Achievements or Leaderboards (not " + *v + ")");
+                    "Achievements, Leaderboards or SignIn (not " + *v + ")");
       }
       cl.open = *v;
     } else {
@@ -159,7 +160,7 @@ std::string CommandLine::Usage() {
          "  --print-save        print the stored saved game's JSON at the end of the run\n"
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
-         "  --open SCREEN       open Store[:PAGE], Achievements or Leaderboards once loading has finished\n"
+         "  --open SCREEN       open Store[:PAGE], Achievements, Leaderboards or SignIn once loading has finished\n"
          "  --auto-choose       press one button of each page by a --seed draw; in a region, start an offered\n"
          "                      adventure or travel; with --ai-both a life plays itself\n";
 }

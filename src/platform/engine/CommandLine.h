@@ -33,7 +33,7 @@ struct CommandLine {
   std::optional<std::string> newLife;
   std::optional<int> adventure;
   bool autoChoose = false;
-  // A screen to open once loading has finished: Store[:PAGE], Achievements or Leaderboards.
+  // A screen to open once loading has finished: Store[:PAGE], Achievements, Leaderboards or SignIn.
   std::optional<std::string> open;
 
   // nullopt and a one-line reason in *error for a bad option. The developer
