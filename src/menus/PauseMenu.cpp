@@ -11,6 +11,8 @@
 #include "core/SaveManager.h"
 #include "online/Authenticator.h"
 #include "online/IAuthenticationProvider.h"
+#include "online/VarnelAccountAuthenticationProvider.h"
+#include "menus/SignInForm.h"
 #include "online/SocialManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -303,7 +305,7 @@ PauseMenu::MailFacts PauseMenu::CurrentMailFacts() {
   if (const auto player = Player::GetPlayerData()) facts.userName = player->userName;
   if (Auth::Authenticator::HasLoggedIn()) {
     for (const auto& provider : Auth::Authenticator::Providers()) {
-      if (!provider || !provider->IsLoggedIn()) continue;
+      if (!provider || !provider->HasLoggedIn()) continue;
       std::string line = provider->LoggedInUIText();
       if (!provider->IsVerified()) line += " (unverified)";
       facts.providerLines.push_back(std::move(line));
@@ -337,8 +339,7 @@ void PauseMenu::Login() {
     Popup("No Internet connection", "Please make sure you are connected to the Internet and try again.", "OK");
     return;
   }
-  // The account sign-in form is not part of this build; the button that leads here stays hidden.
-  platform::Debug::LogWarning("No sign-in form in this build");
+  if (SignInForm* form = SignInForm::Find()) form->Open();
 }
 
 void PauseMenu::LogOut() {
@@ -371,8 +372,16 @@ void PauseMenu::Sync() {
 
 void PauseMenu::ResendVerificationEmail() {
   SetShown(resendVerificationButton, false);
-  // No account service in this build can send the mail: say so rather than pretend it went.
-  Popup("Sending verification email failed", "This version of the game has no account service.", "OK");
+  Auth::Authenticator::ResendVerificationEmail([](bool success, const std::string& error) {
+    if (!success) {
+      Popup("Sending verification email failed", error, "OK");
+      return;
+    }
+    const auto account = Auth::Authenticator::GetProvider<Auth::VarnelAccountAuthenticationProvider>();
+    Popup("Verification email sent",
+          "If you do not receive the email to " + account->Email() + " in a short while, please contact the developer.",
+          "OK");
+  });
 }
 
 // ---- the fight's developer controls ----------------------------------------------------------------------------

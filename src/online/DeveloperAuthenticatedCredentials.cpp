@@ -2,6 +2,7 @@
 
 #include "online/Authenticator.h"
 #include "online/IAuthenticationProvider.h"
+#include "online/VarnelAccountAuthenticationProvider.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/engine/Log.h"
 
@@ -17,10 +18,11 @@ void DeveloperAuthenticatedCredentials::CaptureAccount() {
   Account account;
   const auto& providers = Authenticator::Providers();
   for (const auto& provider : providers) {
-    if (!provider->IsLoggedIn() || !provider->IsVerified()) continue;
-    if (provider->ProviderType() == Provider::Varnel) {
+    if (!provider->HasLoggedIn() || !provider->IsVerified()) continue;
+    const auto varnel = std::dynamic_pointer_cast<Varnel::Authentication::VarnelAccountAuthenticationProvider>(provider);
+    if (provider->ProviderType() == Provider::Varnel && varnel) {
       account.present = true;
-      account.identityId = provider->CognitoIdentityId();
+      account.identityId = varnel->CognitoIdentityId();
       account.providerName = provider->ProviderName();
       account.token = provider->CognitoToken();
     }

@@ -6,6 +6,7 @@
 #include "combat/DeveloperOptions.h"
 #include "core/Game.h"
 #include "core/Player.h"
+#include "menus/SignInForm.h"
 #include "online/PriorityMessageManager.h"
 #include "online/PromoCodeValidationView.h"
 #include "online/SocialManager.h"
@@ -58,6 +59,8 @@ void DeveloperOpen::Update() {
     SocialManager::ShowAchievements();
   } else if (what == "Leaderboards") {
     SocialManager::ShowLeaderboards();
+  } else if (what == "SignIn") {
+    if (SignInForm* form = SignInForm::Find()) form->Open();
   } else {
     StoreInstanceManager::Page page = StoreInstanceManager::Page::Main;
     const std::string name = what.size() > 6 ? what.substr(6) : "Main";

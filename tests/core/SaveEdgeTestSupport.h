@@ -21,6 +21,7 @@
 #include "core/SaveSlotCycler.h"
 #include "online/Authenticator.h"
 #include "online/IAuthenticationProvider.h"
+#include "online/VarnelAccountAuthenticationProvider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/nrbf/LegacySlot.h"
@@ -34,7 +35,7 @@ namespace kelvard::test {
 inline constexpr const char* kTestPool = "eu-west-1:6c1d2b0a-kelvard-save-tests";
 
 // A signed-in account of the maker's service, as the account provider would hold it.
-class FakeAccountProvider : public Varnel::Authentication::IAuthenticationProvider {
+class FakeAccountProvider : public Varnel::Authentication::VarnelAccountAuthenticationProvider {
  public:
   std::string name = "accounts.kelvard";
   std::string identityId = "eu-west-1:account-1";
@@ -45,15 +46,15 @@ class FakeAccountProvider : public Varnel::Authentication::IAuthenticationProvid
   bool lastPossiblyExpired = false;
 
   std::string ProviderName() const override { return name; }
-  bool IsLoggedIn() const override { return loggedIn; }
+  bool HasLoggedIn() const override { return loggedIn; }
   bool IsVerified() const override { return verified; }
-  Varnel::Authentication::Provider ProviderType() const override { return Varnel::Authentication::Provider::Varnel; }
   std::string CognitoToken() const override { return token; }
   std::string CognitoIdentityId() const override { return identityId; }
-  void LoginSilent(bool, bool possiblyExpired, LoginSuccess success, LoginFailure) override {
+  void LoginSilent(bool, bool possiblyExpired, Varnel::Authentication::LoginSuccessCallback success,
+                   Varnel::Authentication::LoginErrorCallback) override {
     ++silentLogins;
     lastPossiblyExpired = possiblyExpired;
-    if (success) success(token);
+    if (success) success({token});
   }
 };
 

@@ -380,10 +380,18 @@ TEST(PauseMenuMail, NoNameOrDeviceTextCanAddFieldsOrRecipients) {
 class FakeProvider : public Varnel::Authentication::IAuthenticationProvider {
  public:
   FakeProvider(std::string text, bool verified) : text_(std::move(text)), verified_(verified) {}
-  std::string ProviderName() const override { return "fake"; }
-  bool IsLoggedIn() const override { return true; }
+  bool HasLoggedIn() const override { return true; }
+  std::string CognitoToken() const override { return {}; }
   bool IsVerified() const override { return verified_; }
+  std::string ProviderName() const override { return "fake"; }
+  Varnel::Authentication::Provider ProviderType() const override { return Varnel::Authentication::Provider::None; }
+  void CognitoTokenAcquiredHandler(Varnel::Authentication::CognitoTokenAcquiredDelegate) override {}
+  void DeAuthorizedHandler(Varnel::Authentication::DeAuthorized) override {}
   std::string LoggedInUIText() const override { return text_; }
+  void SignOut() override {}
+  void ResendVerificationEmail(Varnel::Authentication::ResendVerificationEmailCallback) override {}
+  void LoginSilent(bool, bool, Varnel::Authentication::LoginSuccessCallback,
+                   Varnel::Authentication::LoginErrorCallback) override {}
 
  private:
   std::string text_;

@@ -140,10 +140,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!v) return fail(reason);
       static const char* const kScreens[] = {"Store", "Store:Main", "Store:EpicPoints", "Store:SilverCoins",
                                              "Store:EpicPointsToSilverCoins", "Achievements", "Leaderboards",
-                                             "PromoCode", "News"};
+                                             "PromoCode", "News", "SignIn"};
       if (std::find(std::begin(kScreens), std::end(kScreens), *v) == std::end(kScreens)) {
         return fail("--open needs Store, Store:PAGE (Main, EpicPoints, SilverCoins, EpicPointsToSilverCoins), "
-                    "Achievements, Leaderboards, PromoCode or News (not " + *v + ")");
+                    "Achievements, Leaderboards, PromoCode, News or SignIn (not " + *v + ")");
       }
       cl.open = *v;
     } else {
@@ -184,8 +184,8 @@ std::string CommandLine::Usage() {
          "  --kill-at-frame N   end the run at frame N as a crash would: killed, nothing saved on the way out\n"
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
-         "  --open SCREEN       open Store[:PAGE], Achievements, Leaderboards, PromoCode or News once loading\n"
-         "                      has finished\n"
+         "  --open SCREEN       open Store[:PAGE], Achievements, Leaderboards, PromoCode, News or SignIn\n"
+         "                      once loading has finished\n"
          "  --auto-choose       play every screen from the title on by --seed draws, through the screens' own\n"
          "                      buttons; with --ai-both a life plays itself (a stall of 20000 frames ends the\n"
          "                      run with status 3)\n"

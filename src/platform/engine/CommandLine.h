@@ -42,7 +42,8 @@ struct CommandLine {
   bool autoChoose = false;
   // With autoChoose: how many lives the run plays to their funerals before it ends.
   std::optional<int> lives;
-  // A screen to open once loading has finished: Store[:PAGE], Achievements or Leaderboards.
+  // A screen to open once loading has finished: Store[:PAGE], Achievements, Leaderboards,
+  // PromoCode, News or SignIn.
   std::optional<std::string> open;
 
   // nullopt and a one-line reason in *error for a bad option. The developer

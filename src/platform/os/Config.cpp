@@ -84,6 +84,8 @@ const std::vector<std::pair<std::string, std::string>>& Config::Defaults() {
       {"gameApiBase", "https://api.kelvard.invalid/"},
       // Sent in the game API's "x-api-key" header, and only there.
       {"gameApiKey", ""},
+      // The social network's login-provider name for the cloud identity pool (its graph API's host).
+      {"socialProviderName", "graph.social.invalid"},
       {"cloudIdentityPoolId", ""},
       {"cloudRegion", "eu-west-1"},
       // Where the embedded cloud client keeps its "remote"; empty: inside the user data folder.
