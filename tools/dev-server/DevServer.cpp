@@ -187,6 +187,9 @@ void DevServer::Impl::Start() {
   http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   http.set_payload_max_length(kMaxRequestBytes);
   http.set_keep_alive_timeout(2);
+  // Small replies go out at once instead of waiting on the client's
+  // delayed acknowledgement: a loopback sign-in takes a millisecond, not 40.
+  http.set_tcp_nodelay(true);
   Route();
   if (options.port == 0) {
     port = http.bind_to_any_port("127.0.0.1");
