@@ -15,6 +15,7 @@
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/gui/UiQuery.h"
+#include "support/InputDriver.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -105,6 +106,18 @@ TEST_F(InputFieldTest, ATapFocusesTheFieldAndTypingFillsItWithANoticePerChange) 
   EXPECT_EQ(ends, (std::vector<std::string>{"ragna@fjord.example"}));
   Type("more");
   EXPECT_EQ(email->text, "ragna@fjord.example");
+}
+
+TEST_F(InputFieldTest, TheTestDriverTypesIntoAFieldByName) {
+  kelvard::test::InputDriver driver(t.engine());
+  EXPECT_FALSE(driver.TypeInto("noSuchField", "x"));
+  ASSERT_TRUE(driver.TypeInto("passwordField", "oar-and-sail"));
+  ASSERT_TRUE(driver.TypeInto("emailField", "ragna@example.com"));
+  driver.RunQueued();
+  t.RunFrames(1);
+  EXPECT_EQ(password->text, "oar-and-sail");
+  EXPECT_EQ(email->text, "ragna@example.com");
+  EXPECT_TRUE(email->isFocused());
 }
 
 TEST_F(InputFieldTest, TheReturnKeyAndEscapeEndTheEditToo) {

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputSteps.h"
+#include "platform/gui/RectTransform.h"
 #include "platform/physics/Collider.h"
 
 namespace kelvard::test {
@@ -58,6 +60,24 @@ class InputDriver {
     platform::InputSteps::TwoTouches(engine_, a0, b0, a1, b1, frames);
   }
   void Key(platform::KeyCode key, int frames = 1) { platform::InputSteps::Key(engine_, key, frames); }
+  // Text typed into the focused text field in one frame ("\b" erases, "\n" is Return).
+  void Type(const std::string& text) { platform::InputSteps::Type(engine_, text); }
+  // Taps the middle of a retained-UI object (a text field, a button) where
+  // its layout puts it; false when no such object exists.
+  bool TapUi(const std::string& name) {
+    const platform::GameObject* object = platform::GameObject::Find(name);
+    if (!object) return false;
+    const platform::Vector2 c = platform::RectTransform::LayoutRectOf(*object).center();
+    // The layout counts from the top left, the pointer from the bottom left.
+    Tap({c.x, static_cast<float>(platform::Screen::height) - c.y});
+    return true;
+  }
+  // Taps the named text field and types into it, as a player would.
+  bool TypeInto(const std::string& field, const std::string& text) {
+    if (!TapUi(field)) return false;
+    Type(text);
+    return true;
+  }
   void Wait(int frames) { platform::InputSteps::Wait(engine_, frames); }
 
   // Runs frames until every queued step has been played.

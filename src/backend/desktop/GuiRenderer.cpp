@@ -108,9 +108,41 @@ void GuiRenderer::Draw(ImDrawList& list, const std::vector<ui::UiElement>& eleme
   }
 }
 
+void GuiRenderer::DrawPlainText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text,
+                                Color color) {
+  const float nominal = static_cast<float>(style.EffectiveFontSize());
+  const float size = nominal * kGlyphScale;
+  ImFont* font = fonts_.Find(style.font, style.fontStyle, size);
+  if (!font) return;
+  const Rect content = style.padding.Remove(rect);
+  const auto lines = style.WrapLines(text, content.width);
+  const auto origins = style.LineOrigins(lines, rect);
+  const int column = static_cast<int>(style.alignment) % 3;
+  const ImU32 col = ToU32(color);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) continue;
+    float s = size;
+    float width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    if (width > content.width && content.width > 0) {
+      s *= std::max(0.7f, content.width / width);
+      width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    }
+    float x = content.x;
+    if (column == 1) x = content.x + (content.width - width) / 2;
+    if (column == 2) x = content.xMax() - width;
+    const float y = origins[i].y + (style.LineHeight() - s) / 2;
+    list.AddText(font, s, {std::round(x), std::round(y)}, col, line.data(), line.data() + line.size());
+  }
+}
+
 void GuiRenderer::DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color,
                            std::string_view tagged, int caretByte) {
   if (color.a <= 0 || (text.empty() && caretByte < 0)) return;
+  if (tagged.empty() && caretByte < 0) {
+    DrawPlainText(list, style, rect, text, color);
+    return;
+  }
   const float nominal = static_cast<float>(style.EffectiveFontSize());
   const float size = nominal * kGlyphScale;
   ImFont* font = fonts_.Find(style.font, style.fontStyle, size);

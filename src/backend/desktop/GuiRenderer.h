@@ -37,6 +37,8 @@ class GuiRenderer {
   // bold tags; caretByte >= 0 draws a text field's caret before that byte.
   void DrawText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color,
                 std::string_view tagged = {}, int caretByte = -1);
+  // Most texts: no tags, no caret, drawn a line at a time.
+  void DrawPlainText(ImDrawList& list, const GUIStyle& style, const Rect& rect, std::string_view text, Color color);
   void DrawPicture(ImDrawList& list, std::string_view texture, const Rect& rect, ScaleMode mode, Color tint,
                    bool flatWhenMissing);
   void DrawImage(ImDrawList& list, const ui::UiElement& element);
