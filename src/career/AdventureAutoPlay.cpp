@@ -169,8 +169,6 @@ AdventureAutoPlay* AdventureAutoPlay::Install(std::optional<int> adventureId, bo
   return &play;
 }
 
-void AdventureAutoPlay::Awake() { guard_ = AutoPlayChoices::StallGuard(stallFrames); }
-
 std::vector<std::string> AdventureAutoPlay::PressableCaptions() {
   std::vector<std::string> captions;
   for (const auto& command : platform::GuiContext::Current().Commands()) {
@@ -284,7 +282,9 @@ bool AdventureAutoPlay::Watch() {
     }
   }
   CountFuneral();
-  if (guard_.Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
+  // The limit is read once the run is under way, so an installer may set it after Install.
+  if (!guard_) guard_.emplace(stallFrames);
+  if (guard_->Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
     Stall();
     return true;
   }

@@ -82,7 +82,6 @@ class AdventureAutoPlay : public platform::Component {
   Outcome outcome() const { return outcome_; }
   int livesEnded() const { return livesEnded_; }
 
-  void Awake() override;
   void Update() override;
 
  private:
@@ -108,7 +107,7 @@ class AdventureAutoPlay : public platform::Component {
   int framesWaited_ = 0;
   int walkFrames_ = 0;
   Outcome outcome_ = Outcome::Playing;
-  AutoPlayChoices::StallGuard guard_;
+  std::optional<AutoPlayChoices::StallGuard> guard_;
   std::set<RegionId> visited_;
   std::string scene_;
   // The title: the last view (a board is tapped only once the camera stands
