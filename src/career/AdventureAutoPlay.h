@@ -41,8 +41,6 @@ class AdventureAutoPlay : public platform::Component {
   static constexpr int kFadeFrames = 60;
   // Frames the avatar is given to arrive where it was sent.
   static constexpr int kWalkFrames = 1800;
-  // The minutes of a duel's clock that count as a sign of life.
-  static constexpr int kDuelMinutes = 30;
 
   enum class Outcome { Playing, LivesDone, Stalled };
 
