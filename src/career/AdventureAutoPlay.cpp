@@ -169,8 +169,6 @@ AdventureAutoPlay* AdventureAutoPlay::Install(std::optional<int> adventureId, bo
   return &play;
 }
 
-void AdventureAutoPlay::Awake() { guard_ = AutoPlayChoices::StallGuard(stallFrames); }
-
 std::vector<std::string> AdventureAutoPlay::PressableCaptions() {
   std::vector<std::string> captions;
   for (const auto& command : platform::GuiContext::Current().Commands()) {
@@ -209,10 +207,10 @@ std::string AdventureAutoPlay::ScreenDescription() {
   }
   if (const Combat* fight = Combat::Instance()) {
     out += ", fight " + std::to_string(static_cast<int>(Combat::state));
-    // Two computer fighters may circle each other for minutes without a blow:
-    // the duel's own clock counts as a sign of life up to its limit.
-    const int minute = static_cast<int>(fight->combatTime / 60.0f);
-    if (minute < kDuelMinutes) out += " minute " + std::to_string(minute);
+    // Two computer fighters may guard against each other for many minutes
+    // without a blow; the duel is the fighters' to end, not the driver's, so
+    // its own clock counts as a sign of life.
+    out += " minute " + std::to_string(static_cast<int>(fight->combatTime / 60.0f));
   }
   if (SaunaOpen()) out += ", sauna";
   if (const HuntManager* hunt = OpenHunt()) out += ", hunt " + std::to_string(static_cast<int>(hunt->state));
@@ -284,7 +282,9 @@ bool AdventureAutoPlay::Watch() {
     }
   }
   CountFuneral();
-  if (guard_.Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
+  // The limit is read once the run is under way, so an installer may set it after Install.
+  if (!guard_) guard_.emplace(stallFrames);
+  if (guard_->Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
     Stall();
     return true;
   }

@@ -41,8 +41,6 @@ class AdventureAutoPlay : public platform::Component {
   static constexpr int kFadeFrames = 60;
   // Frames the avatar is given to arrive where it was sent.
   static constexpr int kWalkFrames = 1800;
-  // The minutes of a duel's clock that count as a sign of life.
-  static constexpr int kDuelMinutes = 30;
 
   enum class Outcome { Playing, LivesDone, Stalled };
 
@@ -82,7 +80,6 @@ class AdventureAutoPlay : public platform::Component {
   Outcome outcome() const { return outcome_; }
   int livesEnded() const { return livesEnded_; }
 
-  void Awake() override;
   void Update() override;
 
  private:
@@ -108,7 +105,7 @@ class AdventureAutoPlay : public platform::Component {
   int framesWaited_ = 0;
   int walkFrames_ = 0;
   Outcome outcome_ = Outcome::Playing;
-  AutoPlayChoices::StallGuard guard_;
+  std::optional<AutoPlayChoices::StallGuard> guard_;
   std::set<RegionId> visited_;
   std::string scene_;
   // The title: the last view (a board is tapped only once the camera stands

@@ -53,14 +53,14 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Run {
+struct LivesRun {
   int seed = 0;
   TempDir dir;
   std::future<ProcessResult> result;
 };
 
-std::unique_ptr<Run> StartLives(int seed) {
-  auto run = std::make_unique<Run>();
+std::unique_ptr<LivesRun> StartLives(int seed) {
+  auto run = std::make_unique<LivesRun>();
   run->seed = seed;
   run->result = std::async(std::launch::async, [dir = &run->dir, seed] {
     return RunKelvard({"--headless", "--data-dir", (dir->path() / "data").string(), "--config",
@@ -77,7 +77,7 @@ constexpr int kLongLifeAdventures = 10;
 
 TEST(LifeRun, TwoSeededLivesArePlayedFromTheTitleToTheirFuneralsAndTheSameSeedPlaysTheSameRoad) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--auto-choose is a developer option";
-  std::vector<std::unique_ptr<Run>> runs;
+  std::vector<std::unique_ptr<LivesRun>> runs;
   for (int seed : {kSeed, kSeed, kOtherSeed}) runs.push_back(StartLives(seed));
   std::vector<ProcessResult> results;
   for (auto& run : runs) results.push_back(run->result.get());
