@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "BenchFolder.h"
+#include "BenchDesktop.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "career/AdventureManager.h"
 #include "core/CharacterData.h"
@@ -20,8 +20,6 @@
 #include "presentation/ScreenManager.h"
 
 namespace {
-
-using kelvard::bench::Folder;
 
 std::shared_ptr<kelvard::AdventureScreen> SixChoices() {
   auto screen = std::make_shared<kelvard::AdventureScreen>();
@@ -51,10 +49,7 @@ class AllOffered : public kelvard::AdventureManager::Content {
 };
 
 void BM_AdventureOverlayPassSixChoices(benchmark::State& state) {
-  platform::Debug::SetEcho(false);
-  Folder folder;
-  platform::PlayerSettings::Open(folder.path() / "settings.db");
-  platform::Resources::SetRoot(KELVARD_SOURCE_DATA_DIR);
+  kelvard::bench::UserData user;
   {
     platform::Engine engine;
     platform::HeadlessBackend backend;
@@ -75,7 +70,6 @@ void BM_AdventureOverlayPassSixChoices(benchmark::State& state) {
     }
     kelvard::AdventureManager::SetContent(nullptr);
   }
-  platform::PlayerSettings::Close();
 }
 BENCHMARK(BM_AdventureOverlayPassSixChoices)->Unit(benchmark::kMicrosecond);
 

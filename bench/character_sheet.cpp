@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "BenchFolder.h"
+#include "BenchDesktop.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/CareerData.h"
 #include "core/CharacterData.h"
@@ -32,8 +32,6 @@
 namespace {
 
 using kelvard::Equipment;
-using kelvard::bench::Folder;
-
 constexpr Equipment::Slot kWornSlots[] = {Equipment::Slot::Hat, Equipment::Slot::Beard, Equipment::Slot::Chest,
                                           Equipment::Slot::Wrist};
 constexpr Equipment::Slot kOfferedSlots[] = {Equipment::Slot::WeaponHand, Equipment::Slot::ShieldHand,
@@ -67,10 +65,7 @@ Equipment::Slot LargestOffer(const kelvard::CharacterData& character) {
 }
 
 void BM_CharacterSheetRefreshFullyEquipped(benchmark::State& state) {
-  platform::Debug::SetEcho(false);
-  Folder folder;
-  platform::PlayerSettings::Open(folder.path() / "settings.db");
-  platform::Resources::SetRoot(KELVARD_SOURCE_DATA_DIR);
+  kelvard::bench::UserData user;
   {
     platform::Engine engine;
     platform::HeadlessBackend backend;
@@ -116,7 +111,6 @@ void BM_CharacterSheetRefreshFullyEquipped(benchmark::State& state) {
       }
     }
   }
-  platform::PlayerSettings::Close();
 }
 BENCHMARK(BM_CharacterSheetRefreshFullyEquipped)->Unit(benchmark::kMillisecond);
 

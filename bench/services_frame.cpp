@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "BenchFolder.h"
+#include "BenchDesktop.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Game.h"
 #include "platform/engine/Camera.h"
@@ -25,13 +25,8 @@
 
 namespace {
 
-using kelvard::bench::Folder;
-
 void BM_ServicesProtoFrameWith1000MoreObjects(benchmark::State& state) {
-  platform::Debug::SetEcho(false);
-  Folder folder;
-  platform::PlayerSettings::Open(folder.path() / "settings.db");
-  platform::Resources::SetRoot(KELVARD_SOURCE_DATA_DIR);
+  kelvard::bench::UserData user;
   {
     platform::Engine engine;
     platform::HeadlessBackend backend;
@@ -58,7 +53,6 @@ void BM_ServicesProtoFrameWith1000MoreObjects(benchmark::State& state) {
       ++frame;
     }
   }
-  platform::PlayerSettings::Close();
 }
 BENCHMARK(BM_ServicesProtoFrameWith1000MoreObjects)->Unit(benchmark::kMicrosecond);
 
