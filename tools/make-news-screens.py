@@ -148,20 +148,20 @@ def plank(name, pos, caption, width, comps=(), size=0.04, active=True):
     return o
 
 B = "MessageBoard"
-board = {"name": B, "position": [-5.3, 3.85, 0.2], "layer": "UI",
+board = {"name": B, "position": [-5.0, 3.7, 0.2], "layer": "UI",
          "components": [{"type": "ServerMessage", "fields": {
              "background": B + "/Plate", "textObject": B + "/Text", "nextButton": B + "/NextButton",
              "previousButton": B + "/PreviousButton", "actionButton": B + "/ActionButton"}}],
          "children": [
-             {"name": "Plate", "position": [0, 0, 0.1], "scale": [2.3, 0.62, 1], "layer": "UI",
+             {"name": "Plate", "position": [0, 0, 0.1], "scale": [2.0, 0.5, 1], "layer": "UI",
               "components": [{"type": "ModelRenderer", "fields": {"model": "title_plate"}}]},
-             mesh("Text", (0, 0.05, -0.02), "Word from the mainland comes with the ships.", size=0.03, layer="UI",
-                  color=[0.93, 0.82, 0.55, 1]),
-             plank("PreviousButton", (-1.75, -0.95, 0), "<", 0.8, size=0.06, active=False),
-             plank("ActionButton", (0, -0.95, 0), "Read more", 1.9, size=0.035),
-             plank("NextButton", (1.75, -0.95, 0), ">", 0.8, size=0.06, active=False),
+             mesh("Text", (0, 0, -0.02), "Word from the mainland comes with the ships.", size=0.028, layer="UI",
+                  color=(0.93, 0.82, 0.55, 1)),
+             plank("PreviousButton", (-1.6, -0.95, 0), "<", 0.8, size=0.06, active=False),
+             plank("ActionButton", (0, -0.95, 0), "Read more", 1.9, size=0.035, active=False),
+             plank("NextButton", (1.6, -0.95, 0), ">", 0.8, size=0.06, active=False),
          ]}
-redeem = plank("RedeemCodeButton", (4.3, -3.35, 0), "Redeem code", 2.2, comps=[{"type": "PromoCodeButton"}])
+redeem = plank("RedeemCodeButton", (-2.6, -2.5, 0), "Redeem code", 2.0, comps=[{"type": "PromoCodeButton"}])
 scene["objects"] += [board, redeem]
 with open(path, "w") as f:
     json.dump(scene, f, indent=1, ensure_ascii=False)

@@ -105,6 +105,7 @@ platform::Routine ServerMessage::GetMessage() {
     if (GameVersion::ShouldDebug()) platform::Debug::LogError("Message error:" + response.error);
     if (background) background->SetEnabled(false);
     Show("");
+    SetShown(actionButton, false);
     co_return;
   }
   auto parsed = ParseReply(response.body);
@@ -128,6 +129,14 @@ void ServerMessage::Fill(std::vector<Message> texts, bool filled) {
   SetShown(previousButton, false);
   index = 0;
   if (!messages.empty()) Show(messages.front().text);
+  RefreshActionButton();
+}
+
+void ServerMessage::RefreshActionButton() {
+  // Offered only for a text whose address the button would open.
+  const bool inside = index >= 0 && index < static_cast<int>(messages.size());
+  const auto* action = inside ? &messages[static_cast<std::size_t>(index)].action : nullptr;
+  SetShown(actionButton, action && *action && IsWebAddress(**action));
 }
 
 void ServerMessage::Show(std::string_view text) {
@@ -141,6 +150,7 @@ void ServerMessage::Next() {
     Show(messages[static_cast<std::size_t>(index)].text);
     SetShown(nextButton, index < count - 1);
     SetShown(previousButton, count >= 2);
+    RefreshActionButton();
   }
 }
 
@@ -151,6 +161,7 @@ void ServerMessage::Previous() {
     Show(messages[static_cast<std::size_t>(index)].text);
     SetShown(previousButton, index > 0);
     SetShown(nextButton, count >= 2);
+    RefreshActionButton();
   }
 }
 

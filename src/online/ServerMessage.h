@@ -23,8 +23,9 @@ namespace kelvard {
 
 // The title screen's message board: short texts of the game API shown one
 // at a time, with next and previous buttons and an action button that opens
-// the address tied to the text on show. Fetched once when the board starts;
-// the background hides when there is nothing to show.
+// the address tied to the text on show (shown only for a text with a web
+// address). Fetched once when the board starts; the background hides when
+// there is nothing to show.
 class ServerMessage : public platform::Component {
  public:
   struct Message {
@@ -61,6 +62,7 @@ class ServerMessage : public platform::Component {
   platform::Routine GetMessage();
   void Show(std::string_view text);
   void Fill(std::vector<Message> texts, bool filled);
+  void RefreshActionButton();
 
   std::shared_ptr<platform::net::WebOperation> request_;
   std::vector<ButtonSubscription> presses_;

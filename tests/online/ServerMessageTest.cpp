@@ -82,6 +82,11 @@ TEST_F(ServerMessageTest, FetchesTheBoardOnceAndShowsTheFirstText) {
   EXPECT_TRUE(board.background->enabled());
   EXPECT_TRUE(Shown(board.nextButton));
   EXPECT_FALSE(Shown(board.previousButton));
+  EXPECT_FALSE(Shown(board.actionButton)) << "the first text has no address";
+  Tap(board.nextButton);
+  EXPECT_TRUE(Shown(board.actionButton));
+  Tap(board.previousButton);
+  EXPECT_FALSE(Shown(board.actionButton));
   engine_->RunFrames(20);
   EXPECT_EQ(server_->RequestCount(devserver::endpoint::kBoardMessages), 1u);
 }
@@ -94,6 +99,7 @@ TEST_F(ServerMessageTest, AFailedOrForeignReplyHidesTheBoard) {
     ASSERT_TRUE(RunUntilReal(*engine_, [&] { return !board.background->enabled(); }));
     EXPECT_EQ(board.textObject->text, "");
     EXPECT_TRUE(board.messages.empty());
+    EXPECT_FALSE(Shown(board.actionButton));
     platform::GameObject::Destroy(board.gameObject());
   }
 }
