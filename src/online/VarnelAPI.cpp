@@ -1,5 +1,7 @@
 #include "online/VarnelAPI.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <utility>

@@ -320,10 +320,11 @@ struct Service {
   }
   ~Service();
 
-  Worker& GetWorker() {
+  // Hands the request to the worker, starting one when none runs.
+  void Submit(StatePtr state) {
     std::lock_guard lock(mutex);
     if (!worker) worker = std::make_unique<Worker>();
-    return *worker;
+    worker->Add(std::move(state));
   }
   void Track(const StatePtr& state) {
     std::lock_guard lock(mutex);
@@ -372,6 +373,7 @@ struct Service {
   std::mutex mutex;
   std::unique_ptr<Worker> worker;
   std::vector<std::weak_ptr<WebOperation::State>> open;
+  WebClient::Transport fake;
 };
 
 std::atomic<bool> gServiceMade{false};
@@ -458,8 +460,25 @@ std::shared_ptr<WebOperation> WebClient::Send(WebRequest request, Callback onDon
   state->request = std::move(request);
   state->onDone = std::move(onDone);
   service.Track(state);
-  service.GetWorker().Add(state);
+  WebClient::Transport fake;
+  {
+    std::lock_guard lock(service.mutex);
+    fake = service.fake;
+  }
+  if (fake) {
+    if (auto answer = fake(state->request)) {
+      MainThreadDispatcher::Enqueue([state, answer = std::move(*answer)]() mutable { Complete(state, std::move(answer)); });
+    }
+  } else {
+    service.Submit(state);
+  }
   return std::make_shared<WebOperation>(std::move(state));
+}
+
+void WebClient::SetTransportForTests(Transport transport) {
+  auto& service = TheService();
+  std::lock_guard lock(service.mutex);
+  service.fake = std::move(transport);
 }
 
 std::shared_ptr<WebOperation> WebClient::Refuse(WebRequest request, std::string reason, Callback onDone) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,14 @@ class WebClient {
 
   // Why the address may not be requested, or empty when it may.
   static std::string RefusalReason(std::string_view url);
+
+  // Replaces the network, for tests of the game's callers: each request that
+  // passes the address checks is handed to transport at once (on the calling
+  // thread) and its answer is delivered through the dispatcher like a real
+  // reply; nullopt stands for a server that never answers. Empty restores
+  // the network.
+  using Transport = std::function<std::optional<WebResponse>(const WebRequest&)>;
+  static void SetTransportForTests(Transport transport);
 
   // Cancels every request in flight (engine teardown): none of them delivers.
   static void CancelAll();
