@@ -266,6 +266,9 @@ int main(int argc, char** argv) {
   if (!pauseSent) engine.NotifyPause(true);
   engine.NotifyQuit();
   platform::PlayerSettings::Save();
+  // The cloud client's threads end here, each with its own share of the
+  // crypto library's state, rather than be cut off by the process exit.
+  kelvard::SaveManager::ResetCloud();
   if (options->printSave && kelvard::DeveloperOptions::Enabled()) PrintSave();
   if (script && !script->Done()) {
     for (const auto& line : script->Pending()) std::fprintf(stderr, "kelvard: input step never done: %s\n", line.c_str());
