@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backend/headless/HeadlessBackend.h"
+#include "career/AdventureAutoPlay.h"
 #include "combat/DeveloperOptions.h"
 #include "core/SaveManager.h"
 #include "online/DeveloperOpen.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
   }
   kelvard::DeveloperOptions::startAdventure = options->adventure;
   kelvard::DeveloperOptions::autoChoose = options->autoChoose;
+  kelvard::DeveloperOptions::lives = options->lives;
 
   // The stored quality level is in force from the start with its costly
   // parts (the window's anti-aliasing), which only a start can apply.
@@ -275,7 +277,7 @@ int main(int argc, char** argv) {
       std::raise(SIGKILL);
     });
   }
-  kelvard::DeveloperOptions::InstallAdventureRun();
+  const platform::Ref<kelvard::AdventureAutoPlay> autoPlay = kelvard::DeveloperOptions::InstallAdventureRun();
   if (options->open && kelvard::DeveloperOptions::Enabled()) kelvard::DeveloperOpen::Install(*options->open);
   platform::SceneManager::LoadScene("Splash");
   engine.Run(options->frames);
@@ -289,6 +291,8 @@ int main(int argc, char** argv) {
   engine.NotifyQuit();
   platform::PlayerSettings::Save();
   if (options->printSave && kelvard::DeveloperOptions::Enabled()) PrintSave();
+  // A self-playing run that stopped moving has said why; the run failed.
+  if (autoPlay && autoPlay->outcome() == kelvard::AdventureAutoPlay::Outcome::Stalled) return 3;
   if (script && !script->Done()) {
     for (const auto& line : script->Pending()) std::fprintf(stderr, "kelvard: input step never done: %s\n", line.c_str());
     return 1;

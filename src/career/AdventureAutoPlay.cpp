@@ -2,31 +2,68 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
-#include "career/AdventureFactory.h"
+#include "career/AdventureList.h"
 #include "career/AdventureManager.h"
+#include "career/Funeral.h"
 #include "career/HealingScreen.h"
+#include "career/Home.h"
+#include "career/HomeGUI.h"
+#include "career/HuntManager.h"
+#include "career/HuntingEntryPoint.h"
 #include "career/Region.h"
+#include "career/RegionGUI.h"
 #include "combat/Combat.h"
+#include "core/CareerData.h"
 #include "core/CharacterData.h"
 #include "core/Epic.h"
+#include "core/Game.h"
 #include "core/Player.h"
+#include "core/PlayerController.h"
 #include "core/PlayerData.h"
+#include "core/TotalStats.h"
+#include "menus/CharacterCreation.h"
+#include "menus/CharacterMenu.h"
+#include "menus/FinalizeCharacter.h"
+#include "menus/MainMenu.h"
+#include "menus/PerkButton.h"
+#include "menus/PerkSelectionMenu.h"
+#include "menus/StartGameButton.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Trace.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/GuiContext.h"
 #include "platform/gui/GuiQuery.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/gui/UiQuery.h"
+#include "platform/physics/Collider.h"
+#include "presentation/CharacterMover.h"
 #include "presentation/DebugStartAdventure.h"
+#include "presentation/GenericButton.h"
+#include "presentation/KeyboardButton.h"
 #include "presentation/LoadingScreen.h"
+#include "presentation/ScriptedInput.h"
+#include "presentation/TouchToMouseEvent.h"
 
 namespace kelvard {
 
 KELVARD_COMPONENT(AdventureAutoPlay);
 
 namespace {
+
+using Board = AutoPlayChoices::TitleBoard;
+
+constexpr const char* kTitleScene = "MainMenu";
+
+// Marks of what has been decided on a board of the title in this visit.
+enum Decision : int { kClan = 0, kReligion = 1, kPersonality = 2, kFirstPerk = 10, kGender = 20, kLevel = 21 };
+
 // A caption of digits only is a fighter's level on the pre-fight screen: it opens that fighter's sheet.
 bool IsLevelButton(const std::string& caption) {
   return !caption.empty() && std::all_of(caption.begin(), caption.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -37,17 +74,22 @@ bool Skipped(const std::string& caption) {
   return caption.empty() || caption == "-" || caption == "+" || caption == "Help" || IsLevelButton(caption);
 }
 
-// Buttons that answer nothing: they only put the page off for later.
-bool PutsOff(const std::string& caption) { return caption == "I'll think about it..." || caption == "Back"; }
-
 bool IsHealing(const std::string& caption) { return caption.rfind("Heal", 0) == 0; }
 
-// A wounded life that can pay for the sauna goes there before its next story:
-// a wound carried into a fight is a blow that kills.
+bool Shows(const std::vector<std::string>& captions, const std::string& caption) {
+  return std::find(captions.begin(), captions.end(), caption) != captions.end();
+}
+
+// A wounded life that can pay for the sauna goes there before its next story.
 bool CanPayForHealing() {
   const auto character = Player::GetCharacterData();
   const auto player = Player::GetPlayerData();
   return character && player && character->wounds >= 1 && player->epicPoints >= Epic::GetHealingCost(*character);
+}
+
+bool Wounded() {
+  const auto character = Player::GetCharacterData();
+  return character && character->wounds >= 1;
 }
 
 // The captions of the fights the overlay's page offers.
@@ -61,29 +103,70 @@ std::vector<std::string> FightCaptions() {
   return fights;
 }
 
-bool Wounded() {
-  const auto character = Player::GetCharacterData();
-  return character && character->wounds >= 1;
-}
-
 bool SaunaOpen() {
   const HealingScreen* sauna = HealingScreen::Existing();
   return sauna && sauna->isActive;
 }
 
-constexpr RegionId kRegions[] = {RegionId::Home, RegionId::RuinedVillage, RegionId::ForeignStronghold,
-                                 RegionId::Thickwood};
+HuntManager* OpenHunt() {
+  for (HuntManager* hunt : platform::GameObject::FindObjectsOfType<HuntManager>()) {
+    if (hunt->isOpen) return hunt;
+  }
+  return nullptr;
+}
+
+CharacterMenu* OpenSheet() {
+  for (CharacterMenu* sheet : platform::GameObject::FindObjectsOfType<CharacterMenu>()) {
+    if (sheet->isActiveAndEnabled()) return sheet;
+  }
+  return nullptr;
+}
+
+// What a 3D button shows: a perk button its label, another its first shown text.
+std::string CaptionOf(platform::GameObject& object) {
+  if (const auto* perk = object.GetComponent<PerkButton>()) return perk->Label();
+  if (const auto* text = object.GetComponentInChildren<platform::TextMesh>()) return text->text;
+  return object.name;
+}
+
+// Whether the object answers taps now.
+bool TakesTaps(platform::GameObject& object) {
+  if (const auto* button = object.GetComponent<GenericButton>()) return button->enabled();
+  if (const auto* start = object.GetComponent<StartGameButton>()) return start->enabled();
+  if (const auto* key = object.GetComponent<KeyboardButton>()) return key->enabled();
+  return false;
+}
+
+bool ShownObject(const platform::Ref<GenericButton>& button) {
+  return button && button->gameObject().activeInHierarchy() && button->enabled();
+}
+
+platform::GameObject* TravelButton(const RegionGUI& gui, RegionId region) {
+  const platform::Ref<GenericButton>* button = nullptr;
+  switch (region) {
+    case RegionId::Home: button = &gui.homeButton; break;
+    case RegionId::RuinedVillage: button = &gui.ruinedVillageButton; break;
+    case RegionId::ForeignStronghold: button = &gui.foreignStronholdButton; break;
+    case RegionId::Thickwood: button = &gui.thickwoodButton; break;
+    default: return nullptr;
+  }
+  return *button ? &(*button)->gameObject() : nullptr;
+}
+
 }  // namespace
 
-AdventureAutoPlay* AdventureAutoPlay::Install(std::optional<int> adventureId, bool autoChoose) {
+AdventureAutoPlay* AdventureAutoPlay::Install(std::optional<int> adventureId, bool autoChoose, std::optional<int> lives) {
   if (!adventureId && !autoChoose) return nullptr;
   auto& object = platform::GameObject::Create("AdventureAutoPlay");
   platform::GameObject::DontDestroyOnLoad(object);
   auto& play = object.AddComponent<AdventureAutoPlay>();
   play.adventureId = adventureId;
   play.autoChoose = autoChoose;
+  play.lives = lives;
   return &play;
 }
+
+void AdventureAutoPlay::Awake() { guard_ = AutoPlayChoices::StallGuard(stallFrames); }
 
 std::vector<std::string> AdventureAutoPlay::PressableCaptions() {
   std::vector<std::string> captions;
@@ -95,10 +178,42 @@ std::vector<std::string> AdventureAutoPlay::PressableCaptions() {
   return captions;
 }
 
-std::vector<std::string> AdventureAutoPlay::PreferredCaptions(std::vector<std::string> captions) {
-  const bool answerOffered = std::any_of(captions.begin(), captions.end(), [](const auto& c) { return !PutsOff(c); });
-  if (answerOffered) std::erase_if(captions, PutsOff);
-  return captions;
+std::vector<AdventureAutoPlay::Tappable> AdventureAutoPlay::TappablesInView() {
+  std::vector<Tappable> out;
+  for (platform::Collider* collider : platform::GameObject::FindObjectsOfType<platform::Collider>()) {
+    if (!collider->isActiveAndEnabled()) continue;
+    platform::GameObject& object = collider->gameObject();
+    if (!TakesTaps(object)) continue;
+    const auto point = ScriptedInput::ScreenPointOf(*collider);
+    if (!point) continue;
+    out.push_back(Tappable{CaptionOf(object), platform::Ref<platform::GameObject>(object), *point});
+  }
+  return out;
+}
+
+void AdventureAutoPlay::Tap(platform::GameObject& button) {
+  button.SendMessage(TouchToMouseEvent::kMouseDown);
+  button.SendMessage(TouchToMouseEvent::kMouseUpAsButton);
+}
+
+std::string AdventureAutoPlay::ScreenDescription() {
+  std::string out = platform::SceneManager::GetActiveScene().name;
+  if (LoadingScreen::loading) out += ", loading";
+  if (const AdventureManager* overlay = AdventureManager::Instance();
+      overlay && overlay->AdventureState() != AdventureManager::State::Closed) {
+    out += ", adventure page " + std::to_string(static_cast<int>(overlay->AdventureState()));
+    if (overlay->currentScreen) out += " screen " + std::to_string(overlay->currentScreen->id);
+  }
+  if (Combat::Instance()) out += ", fight " + std::to_string(static_cast<int>(Combat::state));
+  if (SaunaOpen()) out += ", sauna";
+  if (const HuntManager* hunt = OpenHunt()) out += ", hunt " + std::to_string(static_cast<int>(hunt->state));
+  if (const AdventureList* list = AdventureList::Instance(); list && list->isOpen) out += ", adventure list";
+  if (OpenSheet()) out += ", character sheet";
+  if (const Funeral* funeral = platform::GameObject::FindObjectOfType<Funeral>()) {
+    out += ", funeral page " + std::to_string(static_cast<int>(funeral->menuState));
+  }
+  if (Game::IsPaused()) out += ", paused";
+  return out;
 }
 
 bool AdventureAutoPlay::InRegionScene() const {
@@ -111,8 +226,12 @@ bool AdventureAutoPlay::OverlayOpen() const {
   return overlay && (overlay->enabled() || overlay->AdventureState() != AdventureManager::State::Closed);
 }
 
+// ---- each frame ----------------------------------------------------------------------------------------------
+
 void AdventureAutoPlay::Update() {
-  if (LoadingScreen::loading || platform::GuiContext::Current().PendingPress()) {
+  if (outcome_ != Outcome::Playing) return;
+  if (autoChoose && Watch()) return;
+  if (LoadingScreen::loading || platform::GuiContext::Current().PendingPress() || (walker_ && walker_->isMoving)) {
     framesWaited_ = 0;
     return;
   }
@@ -128,7 +247,67 @@ void AdventureAutoPlay::Update() {
     }
     return;
   }
-  if (!autoChoose) return;
+  if (autoChoose) Act();
+}
+
+bool AdventureAutoPlay::Watch() {
+  const std::string scene = platform::SceneManager::GetActiveScene().name;
+  if (scene != scene_) {
+    scene_ = scene;
+    walker_.Reset();
+    pendingRow_.reset();
+    board_ = Board::Unknown;
+    decided_.clear();
+    lastView_.clear();
+    if (scene == kTitleScene) {
+      // Now and then the title's graveyard is looked at before the next life, once lives have ended.
+      const Player* player = Player::Instance();
+      const bool livesEnded = player && player->totalStats && player->totalStats->deaths > 0;
+      titleGraveyardSeen_ = false;
+      visitGraveyard_ = livesEnded && platform::Random::Gameplay().Range(0, 2) == 0;
+    }
+  }
+  CountFuneral();
+  if (guard_.Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
+    Stall();
+    return true;
+  }
+  return false;
+}
+
+void AdventureAutoPlay::CountFuneral() {
+  Funeral* funeral = platform::GameObject::FindObjectOfType<Funeral>();
+  // A funeral counts once it has taken the life's records (its Start has run).
+  if (!funeral || !funeral->character || funeral_.get() == funeral) return;
+  funeral_ = funeral;
+  funeralGraveyardSeen_ = false;
+  ++livesEnded_;
+}
+
+void AdventureAutoPlay::Stall() {
+  const std::string line = "stall: scene " + ScreenDescription() + "; last trace: " + platform::Trace::LastLine();
+  platform::Trace::Line(line);
+  std::fprintf(stderr, "kelvard: %s\n", line.c_str());
+  outcome_ = Outcome::Stalled;
+  platform::Application::Quit();
+}
+
+void AdventureAutoPlay::Act() {
+  if (scene_ == kTitleScene) {
+    ActOnTitle();
+    return;
+  }
+  if (scene_ == Funeral::GetFuneralScene()) {
+    ActAtFuneral();
+    return;
+  }
+  if (CharacterMenu* sheet = OpenSheet()) {
+    // The sheet opened by itself on arrival: closed again with its own button.
+    if (sheet->closeButton && sheet->closeButton->isActiveAndEnabled() && sheet->closeButton->IsInteractable()) {
+      sheet->closeButton->Click();
+    }
+    return;
+  }
   if (InRegionScene() && !OverlayOpen() && !SaunaOpen()) {
     ActInRegion();
     return;
@@ -138,51 +317,275 @@ void AdventureAutoPlay::Update() {
   PressAButton();
 }
 
-std::optional<RegionId> AdventureAutoPlay::RegionNotYetVisited() const {
-  for (RegionId region : kRegions) {
-    if (!visited_.contains(region) && AdventureFactory::GetRegionEntrypointCount(region) > 0) return region;
+// ---- the title -----------------------------------------------------------------------------------------------
+
+bool AdventureAutoPlay::TapCaption(const std::vector<Tappable>& inView, const std::string& caption) {
+  for (const Tappable& button : inView) {
+    if (button.caption == caption && button.object) {
+      Tap(*button.object);
+      return true;
+    }
   }
-  return std::nullopt;
+  return false;
+}
+
+bool AdventureAutoPlay::TapOneOf(const std::vector<platform::Ref<PerkButton>>& buttons,
+                                 const std::vector<Tappable>& inView) {
+  std::vector<platform::GameObject*> offered;
+  for (const auto& button : buttons) {
+    if (!button || button->isLocked) continue;
+    platform::GameObject* object = &button->gameObject();
+    const bool shown = std::any_of(inView.begin(), inView.end(), [object](const Tappable& t) { return t.object.get() == object; });
+    if (shown) offered.push_back(object);
+  }
+  if (offered.empty()) return false;
+  Tap(*offered[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(offered.size())))]);
+  return true;
+}
+
+void AdventureAutoPlay::ActOnTitle() {
+  const auto inView = TappablesInView();
+  // The camera flies between the boards: a board is played once it stands still.
+  std::vector<std::pair<std::string, platform::Vector2>> view;
+  for (const Tappable& t : inView) view.emplace_back(t.caption, t.point);
+  const bool still = view == lastView_;
+  lastView_ = std::move(view);
+  if (!still) return;
+  std::vector<std::string> captions;
+  for (const Tappable& t : inView) captions.push_back(t.caption);
+  const Board board = AutoPlayChoices::BoardOf(captions);
+  if (board != board_) {
+    board_ = board;
+    decided_.clear();
+  }
+  switch (board) {
+    case Board::Creation:
+      ActOnCreationBoard(inView);
+      return;
+    case Board::FirstPerk:
+      ActOnFirstPerkBoard(inView);
+      return;
+    case Board::Finish:
+      ActOnFinishingPage(inView);
+      return;
+    case Board::Graveyard:
+      titleGraveyardSeen_ = true;
+      break;
+    default:
+      break;
+  }
+  const bool graveyard = visitGraveyard_ && !titleGraveyardSeen_;
+  if (const auto caption = AutoPlayChoices::TitleRoadCaption(board, captions, MainMenu::HasLivingCharacter(), graveyard)) {
+    TapCaption(inView, *caption);
+  }
+}
+
+void AdventureAutoPlay::ActOnCreationBoard(const std::vector<Tappable>& inView) {
+  // The account's first lives open on the creation board: the graveyard is on the play board behind it.
+  if (visitGraveyard_ && !titleGraveyardSeen_ && TapCaption(inView, "Back")) return;
+  if (CharacterCreation* creation = platform::GameObject::FindObjectOfType<CharacterCreation>()) {
+    const std::pair<Decision, const std::vector<platform::Ref<PerkButton>>*> stacks[] = {
+        {kClan, &creation->clanButtons}, {kReligion, &creation->religionButtons}, {kPersonality, &creation->personalityButtons}};
+    for (const auto& [decision, stack] : stacks) {
+      if (decided_.contains(decision)) continue;
+      decided_.insert(decision);
+      if (TapOneOf(*stack, inView)) return;
+    }
+  }
+  TapCaption(inView, "Choose Perk");
+}
+
+void AdventureAutoPlay::ActOnFirstPerkBoard(const std::vector<Tappable>& inView) {
+  if (!decided_.contains(kFirstPerk)) {
+    decided_.insert(kFirstPerk);
+    for (PerkSelectionMenu* menu : platform::GameObject::FindObjectsOfType<PerkSelectionMenu>()) {
+      if (TapOneOf(menu->perkButtons, inView)) return;
+    }
+  }
+  TapCaption(inView, "Next");
+}
+
+void AdventureAutoPlay::ActOnFinishingPage(const std::vector<Tappable>& inView) {
+  std::vector<std::string> captions;
+  for (const Tappable& t : inView) captions.push_back(t.caption);
+  AutoPlayChoices::FinishingPage page;
+  page.startShown = Shows(captions, FinalizeCharacter::kStartLabel);
+  page.storeShown = Shows(captions, FinalizeCharacter::kStoreLabel);
+  page.plusShown = Shows(captions, "+");
+  page.minusShown = Shows(captions, "-");
+  page.genderDecided = decided_.contains(kGender);
+  page.levelDecided = decided_.contains(kLevel);
+  using Step = AutoPlayChoices::FinishingStep;
+  switch (AutoPlayChoices::NextFinishingStep(page, platform::Random::Gameplay())) {
+    case Step::Gender: {
+      decided_.insert(kGender);
+      const FinalizeCharacter* finish = platform::GameObject::FindObjectOfType<FinalizeCharacter>();
+      if (finish && finish->genderButton) {
+        const platform::GameObject* object = &finish->genderButton->gameObject();
+        for (const Tappable& t : inView) {
+          if (t.object.get() == object) Tap(*t.object);
+        }
+      }
+      return;
+    }
+    case Step::Plus:
+      decided_.insert(kLevel);
+      TapCaption(inView, "+");
+      return;
+    case Step::Minus:
+      decided_.insert(kLevel);
+      TapCaption(inView, "-");
+      return;
+    case Step::Start:
+      TapCaption(inView, FinalizeCharacter::kStartLabel);
+      return;
+    case Step::DecideOnly:
+      for (const Decision d : {kGender, kLevel}) {
+        if (decided_.insert(d).second) break;
+      }
+      return;
+    case Step::None:
+      return;
+  }
+}
+
+// ---- the funeral ---------------------------------------------------------------------------------------------
+
+void AdventureAutoPlay::ActAtFuneral() {
+  const Funeral* funeral = funeral_.get();
+  if (!funeral) return;
+  using Page = AutoPlayChoices::FuneralPage;
+  // The obituary beside the figure is the funeral's first page.
+  const Page page = funeral->menuState == Funeral::MenuState::Character   ? Page::Main
+                    : funeral->menuState == Funeral::MenuState::Graveyard ? Page::Graveyard
+                                                                          : Page::Other;
+  if (page == Page::Graveyard) funeralGraveyardSeen_ = true;
+  const bool lastLife = lives && livesEnded_ >= *lives;
+  const auto captions = AutoPlayChoices::FuneralCaptions(page, funeralGraveyardSeen_, lastLife);
+  if (captions.empty()) {
+    // The last life's funeral has been shown: the run ends as a player would end it.
+    outcome_ = Outcome::LivesDone;
+    platform::Application::Quit();
+    return;
+  }
+  for (const auto& caption : captions) {
+    if (!platform::ui::PressButton(caption)) continue;
+    // The buttons fade in before they take taps: a second tap meanwhile would start the fade again.
+    if (caption == AutoPlayChoices::kShowButtons) framesWaited_ = -kFadeFrames;
+    return;
+  }
+}
+
+// ---- the region ----------------------------------------------------------------------------------------------
+
+bool AdventureAutoPlay::WalkTo(platform::GameObject& place) {
+  PlayerController* controller = PlayerController::Instance();
+  CharacterMover* mover = controller ? controller->character.get() : nullptr;
+  auto* collider = place.GetComponentInChildren<platform::Collider>();
+  if (!mover || !collider || !mover->isActiveAndEnabled()) return false;
+  walker_ = mover;
+  mover->targetCollider = collider;
+  mover->MoveTo(collider->bounds().center, false);
+  return true;
+}
+
+bool AdventureAutoPlay::ActInHunt() {
+  HuntManager* hunt = OpenHunt();
+  if (!hunt) return false;
+  switch (hunt->state) {
+    case HuntManager::HuntState::Main:
+      if (ShownObject(hunt->huntButton)) {
+        Tap(hunt->huntButton->gameObject());
+      } else if (ShownObject(hunt->cancelButton)) {
+        Tap(hunt->cancelButton->gameObject());
+      }
+      break;
+    case HuntManager::HuntState::ShowRewards:
+      if (ShownObject(hunt->okButton)) Tap(hunt->okButton->gameObject());
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 void AdventureAutoPlay::ActInRegion() {
-  if (AdventureFactory::availableAdventures.empty()) {
-    AdventureFactory::Load();
-    AdventureFactory::CreateEntryPoints();
+  const Home* home = Home::Instance();
+  if (!home || !home->hasGameStarted()) return;
+  if (ActInHunt()) return;
+  AdventureList* list = AdventureList::Instance();
+  if (pendingRow_) {
+    const std::string row = *pendingRow_;
+    pendingRow_.reset();
+    // The row is pressed once the list shows it; a list that closed by itself is decided on again.
+    if (list && list->isOpen) {
+      platform::GuiQuery::Press(row);
+      return;
+    }
   }
   visited_.insert(Region::current);
-  if (CanPayForHealing()) {
-    HealingScreen::Instance()->OnPlayerActivate();
-    return;
-  }
-  // A region that has just opened to the life is seen at once: its stories are
-  // the ones written for the level the life has reached.
-  if (const auto fresh = RegionNotYetVisited()) {
-    Region::LoadRegion(*fresh);
-    return;
-  }
-  const auto& offered = AdventureFactory::availableAdventures;
-  std::vector<RegionId> travel;
-  for (RegionId region : kRegions) {
-    if (region != Region::current && AdventureFactory::GetRegionEntrypointCount(region) > 0) travel.push_back(region);
-  }
-  // Stories come before roads: all the roads together weigh as much as one
-  // placed adventure, so a life mostly plays where it stands and still moves on.
-  const int roads = travel.empty() ? 0 : 1;
-  const int options = static_cast<int>(offered.size()) + roads;
-  if (options == 0) return;
-  auto& draw = platform::Random::Gameplay();
-  const int pick = draw.Range(0, options);
-  if (pick < static_cast<int>(offered.size())) {
-    const AdventureEntryPoint& entry = offered[static_cast<std::size_t>(pick)];
-    if (auto screen = AdventureManager::content().GetScreen(entry.screenId, entry.id)) {
-      AdventureManager::EnsureInstance().StartAdventure(entry.id, std::move(screen));
+  const auto captions = PressableCaptions();
+  const bool listShown = list && Shows(captions, AdventureList::kHeaderLabel);
+
+  AutoPlayChoices::RegionView view;
+  std::vector<std::string> stories;
+  if (listShown) {
+    for (const auto& entry : list->entries) {
+      if (entry.sauna) {
+        view.saunaOffered = true;
+      } else if (entry.name != AdventureList::kCustomizeLabel) {
+        stories.push_back(entry.name);
+      }
     }
-    return;
   }
-  const int road = draw.Range(0, static_cast<int>(travel.size()));
-  Region::LoadRegion(travel[static_cast<std::size_t>(road)]);
+  view.adventures = static_cast<int>(stories.size());
+  const RegionGUI* roads = platform::GameObject::FindObjectOfType<RegionGUI>();
+  const HomeGUI* display = platform::GameObject::FindObjectOfType<HomeGUI>();
+  if (roads && display && display->IsShown()) view.roads = roads->ShownDestinations();
+  for (RegionId region : view.roads) {
+    if (!visited_.contains(region)) {
+      view.newRegion = region;
+      break;
+    }
+  }
+  view.wounded = Wounded();
+  view.canPayForHealing = CanPayForHealing();
+  std::vector<HuntingEntryPoint*> hunts;
+  const auto career = Player::GetCareerData();
+  for (HuntingEntryPoint* spot : platform::GameObject::FindObjectsOfType<HuntingEntryPoint>()) {
+    if (spot->isActiveAndEnabled() && spot->isActive && career && spot->costMoney <= career->money) hunts.push_back(spot);
+  }
+  view.huntsOffered = static_cast<int>(hunts.size());
+
+  using Kind = AutoPlayChoices::RegionActionKind;
+  const auto action = AutoPlayChoices::ChooseInRegion(view, platform::Random::Gameplay());
+  switch (action.kind) {
+    case Kind::Adventure:
+    case Kind::Sauna:
+      pendingRow_ = action.kind == Kind::Sauna ? std::string(AdventureList::kSaunaLabel)
+                                               : stories[static_cast<std::size_t>(action.index)];
+      if (list->isOpen) {
+        platform::GuiQuery::Press(*pendingRow_);
+        pendingRow_.reset();
+      } else {
+        platform::GuiQuery::Press(AdventureList::kHeaderLabel);
+      }
+      return;
+    case Kind::Travel:
+      if (platform::GameObject* button = TravelButton(*roads, view.roads[static_cast<std::size_t>(action.index)])) {
+        Tap(*button);
+      }
+      return;
+    case Kind::Hunt:
+      WalkTo(hunts[static_cast<std::size_t>(action.index)]->gameObject());
+      return;
+    case Kind::Purchase:
+    case Kind::Wait:
+      return;
+  }
 }
+
+// ---- pages of immediate buttons ------------------------------------------------------------------------------
 
 void AdventureAutoPlay::PressAButton() {
   auto captions = PressableCaptions();

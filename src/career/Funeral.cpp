@@ -109,6 +109,7 @@ void Funeral::Start() {
   TakeRecords();
   AdventureManager::SaveState(PlayerData::State::Funeral);
   SaveManager::Save(false);
+  TraceLifeEnd();
 
   lifeTitle = career->title;
   if (lifeTitle.title.empty()) lifeTitle = LifeTitleFactory::GetTitle(*career, *character);
@@ -131,6 +132,15 @@ void Funeral::Start() {
 
   StartRoutine(HoldFigure());
   ShowDeathScreen();
+}
+
+void Funeral::TraceLifeEnd() const {
+  // Only a life that was lived and written back as ended (a developer run of
+  // the scene has none).
+  const auto lived = Player::GetCharacterData();
+  if (!lived || lived->isAlive || lived->name.empty()) return;
+  platform::Trace::Line("life: end " + character->name + " age " + std::to_string(character->aging) + " glory " +
+                        std::to_string(career->glory));
 }
 
 void Funeral::TakeRecords() {

@@ -116,6 +116,8 @@ class Funeral : public platform::Component {
   void BindButtons();
   void UnbindButtons();
   void TakeRecords();
+  // "life: end NAME age AGES glory GLORY" once the ended life is saved.
+  void TraceLifeEnd() const;
   void PoseCharacter();
   void ShowPage(const platform::Ref<platform::CanvasGroup>& page, bool isMainPage, MenuState state,
                 const platform::Ref<platform::GameObject>& cameraPlace, platform::Color background);

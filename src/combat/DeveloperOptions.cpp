@@ -46,9 +46,9 @@ void DeveloperOptions::PrepareRun() {
   platform::Debug::Log("Began a new " + std::string(newLife == Gender::Female ? "female" : "male") + " life");
 }
 
-void DeveloperOptions::InstallAdventureRun() {
-  if (!Enabled()) return;
-  AdventureAutoPlay::Install(startAdventure, autoChoose);
+AdventureAutoPlay* DeveloperOptions::InstallAdventureRun() {
+  if (!Enabled()) return nullptr;
+  return AdventureAutoPlay::Install(startAdventure, autoChoose, lives);
 }
 
 bool DeveloperOptions::StartInScene() {

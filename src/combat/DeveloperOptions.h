@@ -7,6 +7,8 @@
 
 namespace kelvard {
 
+class AdventureAutoPlay;
+
 // Switches a developer sets on the command line of a debug build. Release
 // builds ignore them.
 class DeveloperOptions {
@@ -20,12 +22,15 @@ class DeveloperOptions {
   static inline Gender newLife = Gender::Undefined;
   static inline std::optional<int> startAdventure;
   static inline bool autoChoose = false;
+  // With autoChoose: the lives the run plays to their funerals before it ends.
+  static inline std::optional<int> lives;
 
   static bool Enabled();
   // Called by the game loader before it resumes: begins the asked-for life.
   static void PrepareRun();
-  // Made once the engine runs: opens the asked-for adventure and plays by itself.
-  static void InstallAdventureRun();
+  // Made once the engine runs: opens the asked-for adventure and plays by
+  // itself; the self-playing driver, or nullptr when none was asked for.
+  static AdventureAutoPlay* InstallAdventureRun();
   // Why the named scene cannot be started in ("Splash" and "GameLoader" are
   // where every run starts: starting in them would start the run over and
   // over), or nullopt when it can. Needs the data root set.
@@ -45,6 +50,7 @@ class DeveloperOptions {
     newLife = Gender::Undefined;
     startAdventure.reset();
     autoChoose = false;
+    lives.reset();
   }
 
  private:

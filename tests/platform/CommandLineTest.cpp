@@ -72,7 +72,8 @@ TEST(CommandLineTest, DeveloperOptionsNeedADebugBuild) {
                                                std::vector<std::string>{"--seed", "7"},
                                                std::vector<std::string>{"--new-life", "male"},
                                                std::vector<std::string>{"--adventure", "45"},
-                                               std::vector<std::string>{"--auto-choose"}}) {
+                                               std::vector<std::string>{"--auto-choose"},
+                                               std::vector<std::string>{"--lives", "2"}}) {
     EXPECT_EQ(Refusal(args, /*developerBuild=*/false), args.front() + " is a developer option and needs a debug build");
   }
   std::string error;
@@ -90,11 +91,12 @@ TEST(CommandLineTest, DeveloperOptionsNeedADebugBuild) {
 TEST(CommandLineTest, TheAdventureOptionsTakeAGenderAndAnId) {
   std::string error;
   const auto parsed =
-      CommandLine::Parse({"--new-life", "female", "--adventure", "45", "--auto-choose"}, &error, true);
+      CommandLine::Parse({"--new-life", "female", "--adventure", "45", "--auto-choose", "--lives", "3"}, &error, true);
   ASSERT_TRUE(parsed.has_value()) << error;
   EXPECT_EQ(parsed->newLife, "female");
   EXPECT_EQ(parsed->adventure, 45);
   EXPECT_TRUE(parsed->autoChoose);
+  EXPECT_EQ(parsed->lives, 3);
   struct Case {
     std::vector<std::string> args;
     std::string reason;
@@ -104,6 +106,8 @@ TEST(CommandLineTest, TheAdventureOptionsTakeAGenderAndAnId) {
       {{"--new-life"}, "--new-life needs male or female"},
       {{"--adventure", "0"}, "--adventure needs an adventure id, 1 or more (not 0)"},
       {{"--adventure", "4x"}, "--adventure needs an adventure id, 1 or more (not 4x)"},
+      {{"--lives", "0"}, "--lives needs a whole number of lives, 1 or more (not 0)"},
+      {{"--lives", "--trace"}, "--lives needs a number of lives, not the option --trace"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.reason);
 }

@@ -54,7 +54,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--trace") {
       cl.trace = true;
     } else if ((a == "--ai-both" || a == "--scene" || a == "--seed" || a == "--input" || a == "--press" ||
-                a == "--print-save" || a == "--kill-at-frame" || a == "--new-life" || a == "--adventure" || a == "--auto-choose" || a == "--open") &&
+                a == "--print-save" || a == "--kill-at-frame" || a == "--new-life" || a == "--adventure" ||
+                a == "--auto-choose" || a == "--lives" || a == "--open") &&
                !developerBuild) {
       return fail(a + " is a developer option and needs a debug build");
     } else if (a == "--ai-both") {
@@ -120,6 +121,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       cl.adventure = n;
     } else if (a == "--auto-choose") {
       cl.autoChoose = true;
+    } else if (a == "--lives") {
+      const std::string* v = value("a number of lives");
+      if (!v) return fail(reason);
+      int n = 0;
+      if (!ParseNumber(*v, n) || n < 1) return fail("--lives needs a whole number of lives, 1 or more (not " + *v + ")");
+      cl.lives = n;
     } else if (a == "--open") {
       const std::string* v = value("a screen");
       if (!v) return fail(reason);
@@ -167,8 +174,11 @@ std::string CommandLine::Usage() {
          "  --new-life male|female  begin a level-1 life when none lives\n"
          "  --adventure ID      open that adventure once the game has started (unless a resumed one is open)\n"
          "  --open SCREEN       open Store[:PAGE], Achievements or Leaderboards once loading has finished\n"
-         "  --auto-choose       press one button of each page by a --seed draw; in a region, start an offered\n"
-         "                      adventure or travel; with --ai-both a life plays itself\n";
+         "  --auto-choose       play every screen from the title on by --seed draws, through the screens' own\n"
+         "                      buttons; with --ai-both a life plays itself (a stall of 20000 frames ends the\n"
+         "                      run with status 3)\n"
+         "  --lives K           with --auto-choose: end the run once the K-th life has ended and its funeral\n"
+         "                      has been shown\n";
 }
 
 }  // namespace platform

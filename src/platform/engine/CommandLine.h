@@ -36,6 +36,8 @@ struct CommandLine {
   std::optional<std::string> newLife;
   std::optional<int> adventure;
   bool autoChoose = false;
+  // With autoChoose: how many lives the run plays to their funerals before it ends.
+  std::optional<int> lives;
   // A screen to open once loading has finished: Store[:PAGE], Achievements or Leaderboards.
   std::optional<std::string> open;
 

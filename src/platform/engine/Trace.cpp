@@ -8,6 +8,10 @@
 namespace platform {
 namespace {
 std::atomic<bool> gTraceEnabled{false};
+// Lines may come from a worker thread (the game services' writer).
+std::mutex gLastMutex;
+std::uint64_t gLineCount = 0;
+std::string gLastLine;
 
 struct ListenerSlot {
   std::mutex mutex;
@@ -28,7 +32,22 @@ void TraceListener::Set(Listener listener) {
 void Trace::SetEnabled(bool enabled) { gTraceEnabled = enabled; }
 bool Trace::Enabled() { return gTraceEnabled; }
 
+std::uint64_t Trace::LineCount() {
+  const std::lock_guard lock(gLastMutex);
+  return gLineCount;
+}
+
+std::string Trace::LastLine() {
+  const std::lock_guard lock(gLastMutex);
+  return gLastLine;
+}
+
 void Trace::Line(std::string_view line) {
+  {
+    const std::lock_guard lock(gLastMutex);
+    ++gLineCount;
+    gLastLine.assign(line);
+  }
   if (!gTraceEnabled) return;
   {
     auto& slot = Slot();

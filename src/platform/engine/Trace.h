@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,6 +15,11 @@ class Trace {
   static void SetEnabled(bool enabled);
   static bool Enabled();
   static void Line(std::string_view line);
+  // How many lines the game has traced so far and the last of them (kept
+  // while the channel is off too), for a watchdog that tells a run that goes
+  // on from one that is stuck.
+  static std::uint64_t LineCount();
+  static std::string LastLine();
 };
 
 }  // namespace platform
