@@ -34,7 +34,8 @@ AutoPlayChoices::TitleBoard AutoPlayChoices::BoardOf(const std::vector<std::stri
   if (Shows(captions, "Choose Perk")) return TitleBoard::Creation;
   if (Shows(captions, "Next")) return TitleBoard::FirstPerk;
   if (Shows(captions, "Create Warrior")) return TitleBoard::NewGame;
-  if (Shows(captions, "New Game")) return TitleBoard::Play;
+  // "Continue" marks the play board too: after a crash its other buttons were not found in view.
+  if (Shows(captions, "New Game") || Shows(captions, "Continue")) return TitleBoard::Play;
   if (Shows(captions, "All")) return TitleBoard::Graveyard;
   return TitleBoard::Other;
 }

@@ -28,7 +28,7 @@
 #include "e2e/KelvardProcess.h"
 #include "e2e/LifeRoad.h"
 #include "e2e/SavedGameMachine.h"
-#include "platform/engine/Application.h"
+#include "platform/os/Paths.h"
 
 namespace kelvard::test {
 namespace {
@@ -39,7 +39,8 @@ constexpr int kKills = 10;
 constexpr std::uint32_t kKillDraws = 20261228;
 constexpr int kKilledStatus = 128 + SIGKILL;
 
-constexpr int kRoadSeed = 3;
+// Seed 7 is a life that the kills cut into again and again before its first fights are over.
+constexpr int kRoadSeed = 7;
 constexpr int kRoadFrames = 400000;
 
 // What a saved game keeps that a player would miss: the life, its memories,
@@ -92,7 +93,7 @@ Kept KeptOf(const GameSaveState& save) {
 
 // The lives a data folder's graveyard holds, as "NAME #ID glory G".
 std::vector<std::string> Buried(const fs::path& dataDir) {
-  platform::Application::SetPersistentDataPath(dataDir.string());
+  platform::Paths::SetDataDir(dataDir);
   const Graveyard graveyard;
   std::vector<std::string> lives;
   for (const auto& memory : graveyard.characters) {
@@ -137,7 +138,7 @@ ProcessResult Resumed(const fs::path& copy, const fs::path& config) {
 TEST_F(LifeResume, ARoadKilledTenTimesGoesOnWithWhatItSavedAndPlaysItsLivesToTheEnd) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--auto-choose and --kill-at-frame are developer options";
   std::mt19937 draws(kKillDraws);
-  std::uniform_int_distribution<int> killFrame(300, 4000);
+  std::uniform_int_distribution<int> killFrame(300, 3000);
   struct Check {
     int kill;
     int frame;
@@ -188,13 +189,18 @@ TEST_F(LifeResume, ARoadKilledTenTimesGoesOnWithWhatItSavedAndPlaysItsLivesToThe
     checks.push_back({kill, frame, saved, buried, std::move(copy), std::move(resumed)});
   }
 
-  // Played on unkilled, the life comes to its end.
-  auto args = LifeRoad(kRoadSeed);
-  args.insert(args.end(), {"--headless", "--data-dir", machine_.dataDir().string(), "--config",
-                           machine_.configFile().string(), "--frames", std::to_string(kRoadFrames), "--trace"});
-  const auto [last, ended] = RunUntilLine(args, kLifeOver);
-  EXPECT_TRUE(ended) << "the life was played to its end; status " << last.exitCode << "\n" << last.out;
+  // Played on unkilled, the life comes to its end and the run with it.
+  std::ostringstream road;
+  for (const auto& check : checks) road << "kill " << check.kill << " at frame " << check.frame << ": " << check.saved << "\n";
+  SCOPED_TRACE("what each kill left saved:\n" + road.str());
+  const auto last = Play({});
+  EXPECT_EQ(last.exitCode, 0) << last.err << last.out;
   EXPECT_TRUE(last.LinesWith("stall: ").empty()) << last.out;
+  EXPECT_FALSE(last.LinesWith("life: end ").empty()) << last.out;
+  const auto save = machine_.StoredSave();
+  ASSERT_TRUE(save);
+  EXPECT_GE(KeptOf(*save).deaths, 1) << KeptOf(*save);
+  EXPECT_FALSE(Buried(machine_.dataDir()).empty()) << "the ended life lies in the graveyard";
 
   for (auto& check : checks) {
     SCOPED_TRACE("after kill " + std::to_string(check.kill) + " at frame " + std::to_string(check.frame));

@@ -12,15 +12,13 @@
 
 namespace kelvard::test {
 
-// A life played by the game itself from its first adventure, fights and all;
-// after a kill the title's "Continue" takes it back. seed chooses the life.
-inline std::vector<std::string> LifeRoad(int seed) {
-  return {"--new-life", "female", "--adventure", "45", "--auto-choose", "--ai-both", "--seed", std::to_string(seed),
-          "--press", "Continue"};
+// The whole road played by the game itself from the title: creation, the
+// regions, stories, fights, the funeral, and the next life until `lives` have
+// ended (the run then ends); after a kill the title's "Continue" takes it back.
+// seed chooses the lives.
+inline std::vector<std::string> LifeRoad(int seed, int lives = 1) {
+  return {"--auto-choose", "--ai-both", "--lives", std::to_string(lives), "--seed", std::to_string(seed)};
 }
-
-// The trace line that tells a life has been played to its end.
-inline constexpr const char* kLifeOver = "funeral: ";
 
 struct UntilLine {
   ProcessResult run;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -21,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seed 2 is a short life: a few stories in Home and the Ruined Village, fights, a death.
+// Seed 2 is a short life: the creation boards, a few stories in Home and the Ruined Village, fights, a death.
 constexpr int kShortLife = 2;
 
 // The moments, in the order of the --screenshot-on options (the pictures are numbered so).
@@ -30,13 +33,16 @@ struct Moment {
   const char* words;  // the trace line's beginning, and the frames to let the screen settle
 };
 constexpr Moment kMoments[] = {
-    {"region", "region: RuinedVillage@8"},
+    {"creation board", "menu: CreationBoard@60"},
+    {"region", "region: RuinedVillage@20"},
     {"adventure screen", "screen: @10"},
     {"fight", "arena: @600"},
-    {"funeral", "funeral: @120"},
+    {"funeral", "funeral: @40"},
 };
 
 // The planks of the buttons, the gold of headings, pale text, the hearts, the obituary's panel.
+constexpr Rgb kBoard{103, 75, 47};
+constexpr Rgb kBoardGold{237, 209, 140};
 constexpr Rgb kPlank{138, 98, 56};
 constexpr Rgb kCounterText{250, 230, 153};
 constexpr Rgb kHeadingGold{206, 170, 100};
@@ -47,7 +53,7 @@ constexpr Rgb kLostHeart{59, 42, 38};
 constexpr Rgb kArenaSand{181, 152, 107};
 constexpr Rgb kPanel{34, 32, 28};
 constexpr Rgb kGold{232, 199, 115};
-constexpr Rgb kPale{235, 230, 220};
+constexpr Rgb kObituaryText{206, 195, 168};
 
 std::string Colour(const Shot& shot, float x, float y) {
   const Rgb c = shot.At(x, y);
@@ -64,17 +70,32 @@ void ExpectReadable(const Shot& shot) {
   EXPECT_GT(shot.MeanBrightness(0, 0, 1, 1), 60.0) << "a dark screen";
 }
 
-TEST(LifeScreenshot, TheRoadOfALifeShowsTheRegionAStoryAFightAndTheFuneral) {
+TEST(LifeScreenshot, TheRoadOfALifeShowsCreationARegionAStoryAFightAndTheFuneral) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--auto-choose and --ai-both are developer options";
   TempDir dir;
   const fs::path base = dir.path() / "road.png";
-  auto args = LifeRoad(kShortLife);
+  // Two lives, so the first funeral is not where the run ends: it stands until its picture is taken.
+  auto args = LifeRoad(kShortLife, 2);
   args.insert(args.end(), {"--data-dir", (dir.path() / "data").string(), "--config", (dir.path() / "config.json").string(),
                            "--frames", "200000", "--trace", "--screenshot", base.string()});
   for (const Moment& moment : kMoments) args.insert(args.end(), {"--screenshot-on", moment.words});
   const int last = static_cast<int>(std::size(kMoments));
   const auto [run, done] = RunUntilLine(args, "screenshot: " + platform::TraceShots::SeriesFile(base, last).string(),
                                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KELVARD_UNPACED=1"});
+  // The pictures of a failed road are kept for a look.
+  struct KeepOnFailure {
+    const fs::path& from;
+    ~KeepOnFailure() {
+      if (!::testing::Test::HasFailure()) return;
+      const fs::path kept = fs::temp_directory_path() / ("kelvard-life-shots-" + std::to_string(::getpid()));
+      std::error_code ec;
+      fs::create_directories(kept, ec);
+      for (const auto& entry : fs::directory_iterator(from, ec)) {
+        if (entry.path().extension() == ".png") fs::copy_file(entry.path(), kept / entry.path().filename(), ec);
+      }
+      std::printf("the road's pictures are kept in %s\n", kept.c_str());
+    }
+  } keep{dir.path()};
   if (!done && run.LinesWith("scene: ").empty()) GTEST_SKIP() << "no window here (status " << run.exitCode << ")";
   ASSERT_TRUE(done) << "the last picture was never taken; status " << run.exitCode << "\n" << run.out;
   // Each picture is told once it is written, in the order of the road.
@@ -89,10 +110,16 @@ TEST(LifeScreenshot, TheRoadOfALifeShowsTheRegionAStoryAFightAndTheFuneral) {
     ExpectReadable(*shot);
     shots.push_back(std::move(*shot));
   }
-  const Shot& region = shots[0];
-  const Shot& story = shots[1];
-  const Shot& fight = shots[2];
-  const Shot& funeral = shots[3];
+  const Shot& creation = shots[0];
+  const Shot& region = shots[1];
+  const Shot& story = shots[2];
+  const Shot& fight = shots[3];
+  const Shot& funeral = shots[4];
+
+  // The creation board fills the view: its face behind the stacks, their headings in gold along the top.
+  EXPECT_GT(creation.Count(0.3f, 0.25f, 0.7f, 0.6f, kBoard, 30), creation.Area(0.3f, 0.25f, 0.7f, 0.6f) / 3)
+      << Colour(creation, 0.5f, 0.4f);
+  EXPECT_GT(creation.Count(0.05f, 0.05f, 0.95f, 0.18f, kBoardGold, 60), 300);
 
   // The region: the silver and epic counters top left, the "Options" plank bottom left and the
   // "Character" plank top right over the land.
@@ -120,7 +147,7 @@ TEST(LifeScreenshot, TheRoadOfALifeShowsTheRegionAStoryAFightAndTheFuneral) {
   EXPECT_GT(funeral.Count(0.05f, 0.6f, 0.45f, 0.9f, kPanel, 40), funeral.Area(0.05f, 0.6f, 0.45f, 0.9f) * 3 / 4)
       << Colour(funeral, 0.2f, 0.75f);
   EXPECT_GT(funeral.Count(0.05f, 0.09f, 0.45f, 0.15f, kGold, 90), 400);
-  EXPECT_GT(funeral.Count(0.05f, 0.16f, 0.45f, 0.42f, kPale, 90), 600);
+  EXPECT_GT(funeral.Count(0.05f, 0.16f, 0.45f, 0.42f, kObituaryText, 60), 600);
 }
 
 }  // namespace
