@@ -1,5 +1,7 @@
 #include "online/PriorityMessage.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -99,23 +101,88 @@ void to_json(Json& j, const PriorityMessage& m) {
   j["isActionConsumed"] = m.isActionConsumed;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 16> kFields = {
+    "id",           "title",    "message",  "imageResourcePath", "imageWebUrl",       "actionType",
+    "actionData",   "actionText", "priority", "hideRead",        "hideConsumed",      "actionIsSingleUse",
+    "trackImpressions", "trackActionClicks", "isRead", "isActionConsumed"};
+
+template <class T>
+bool TakeValue(const Json& value, T& out) {
+  try {
+    json::ReadValue(value, out);
+    return true;
+  } catch (const platform::JsonError&) {
+    return false;
+  }
+}
+
+bool TakeText(Json& value, std::string& out) {
+  if (!value.is_string()) return false;
+  out = std::move(value.get_ref<std::string&>());
+  return true;
+}
+
+// One member of a message into its field, the texts moved out of the parsed
+// reply rather than copied. False when the value is not of the field's kind:
+// from_json then reads the message again to name the fault.
+bool TakeField(std::string_view key, Json& value, PriorityMessage& m) {
+  const auto field = std::find(kFields.begin(), kFields.end(), key);
+  if (field == kFields.end() || value.is_null()) return true;
+  switch (field - kFields.begin()) {
+    case 0: return TakeText(value, m.id);
+    case 1: return TakeText(value, m.title);
+    case 2: return TakeText(value, m.message);
+    case 3: return TakeText(value, m.imageResourcePath);
+    case 4: return TakeText(value, m.imageWebUrl);
+    case 5: return TakeValue(value, m.actionType);
+    case 6: return TakeText(value, m.actionData);
+    case 7: return TakeText(value, m.actionText);
+    case 8: return TakeValue(value, m.priority);
+    case 9: return TakeValue(value, m.hideRead);
+    case 10: return TakeValue(value, m.hideConsumed);
+    case 11: return TakeValue(value, m.actionIsSingleUse);
+    case 12: return TakeValue(value, m.trackImpressions);
+    case 13: return TakeValue(value, m.trackActionClicks);
+    case 14: return TakeValue(value, m.isRead);
+    default: return TakeValue(value, m.isActionConsumed);
+  }
+}
+
+// A message read in one pass over its members; false (with m unusable) when
+// some member is of the wrong kind.
+bool TakeMessage(Json& j, PriorityMessage& m) {
+  if (!j.is_object()) return false;
+  for (auto& [key, value] : j.get_ref<Json::object_t&>()) {
+    if (!TakeField(key, value, m)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PriorityMessageList PriorityMessageList::Parse(std::string_view text) {
   // A news reply is at most what the web client accepts of any reply.
-  const Json j = json::Parse(text, json::ParseLimits{std::size_t{1} << 20, json::kMaxDepth});
+  Json j = json::Parse(text, json::ParseLimits{std::size_t{1} << 20, json::kMaxDepth});
   if (!j.is_object()) throw platform::JsonError("the reply is not an object");
   PriorityMessageList list;
   const auto it = j.find("messages");
   if (it == j.end() || !it->is_array()) return list;
+  auto& items = it->get_ref<Json::array_t&>();
   std::vector<PriorityMessage> messages;
-  messages.reserve(it->size());
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    PriorityMessage m;
+  messages.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PriorityMessage& m = messages.emplace_back();
+    if (TakeMessage(items[i], m)) continue;
+    // The faulty message is read field by field in the fixed order, so the
+    // reason names the same field whatever order the reply wrote them in.
+    m = PriorityMessage{};
     try {
-      from_json((*it)[i], m);
+      from_json(items[i], m);
     } catch (const platform::JsonError& e) {
       throw platform::JsonError("messages[" + std::to_string(i) + "]: " + e.what());
     }
-    messages.push_back(std::move(m));
   }
   list.messages = std::move(messages);
   return list;

@@ -1,6 +1,8 @@
 #include "online/PriorityMessageManager.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "career/Home.h"
@@ -184,10 +186,14 @@ platform::Routine PriorityMessageManager::LoadMessages() {
 std::vector<PriorityMessage> PriorityMessageManager::PrepareMessages(std::vector<PriorityMessage> list,
                                                                      const std::vector<std::string>& readIds,
                                                                      const std::vector<std::string>& consumedIds) {
+  // A player's lists grow with every message ever read: looked up by hash,
+  // not searched once per message.
+  const std::unordered_set<std::string_view> read(readIds.begin(), readIds.end());
+  const std::unordered_set<std::string_view> consumed(consumedIds.begin(), consumedIds.end());
   for (PriorityMessage& m : list) {
     if (m.hideConsumed) m.hideRead = false;
-    if (Holds(readIds, m.id)) m.isRead = true;
-    if (Holds(consumedIds, m.id)) m.isActionConsumed = true;
+    if (read.contains(m.id)) m.isRead = true;
+    if (consumed.contains(m.id)) m.isActionConsumed = true;
     if (m.actionType == PriorityMessage::ActionType::EpicPoints) {
       // Epic points are paid once per id: a message without one offers nothing to collect.
       if (m.id.empty()) {

@@ -65,6 +65,51 @@ TEST(PriorityMessageListTest, BadRepliesThrow) {
   }
 }
 
+std::string ParseError(const std::string& body) {
+  try {
+    PriorityMessageList::Parse(body);
+  } catch (const platform::JsonError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(PriorityMessageListTest, AFieldOfTheWrongKindIsNamedInFieldOrderWhateverOrderTheReplyWrites) {
+  const struct {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {R"({"messages": [{"priority": "high", "title": 7}]})", "messages[0]: \"title\": not a string"},
+      {R"({"messages": [{"hideRead": 1, "id": "a", "message": "m"}]})", "messages[0]: \"hideRead\": not a boolean"},
+      {R"({"messages": [{"id": "a"}, {"title": "t", "actionType": 1.5}]})",
+       "messages[1]: \"actionType\": not an integer"},
+      {R"({"messages": [{"id": "a"}, "b"]})", "messages[1]: a message is not an object"},
+      {R"({"messages": [{"priority": 4294967296}]})", "messages[0]: \"priority\": number out of range"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseError(c.body), c.error) << c.body;
+}
+
+TEST(PriorityMessageListTest, MembersInAnyOrderReadAsTheRecordReadsThem) {
+  const std::string body = R"({"messages": [{"trackActionClicks": true, "isRead": true, "actionText": "Go",
+      "actionData": "https://kelvard.example/saga", "actionType": 1, "priority": 1, "title": 5, "title": "Later",
+      "imageWebUrl": null, "id": "z", "message": "M\u00e9"}]})";
+  const auto list = PriorityMessageList::Parse(body);
+  ASSERT_TRUE(list.messages);
+  ASSERT_EQ(list.messages->size(), 1u);
+  PriorityMessage expected;
+  from_json(platform::json::Parse(body)["messages"][0], expected);
+  const PriorityMessage& m = list.messages->front();
+  platform::Json got;
+  platform::Json want;
+  to_json(got, m);
+  to_json(want, expected);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(m.title, "Later") << "a repeated key keeps its last value";
+  EXPECT_EQ(m.message, "M\u00e9");
+  EXPECT_TRUE(m.isRead);
+  EXPECT_EQ(m.actionType, Action::Weblink);
+}
+
 TEST(PriorityMessageTest, EpicAmountsAreWholeNumbersAboveZeroThatKeepTheBalanceIn32Bits) {
   const int max = std::numeric_limits<int>::max();
   struct Case {
