@@ -103,9 +103,8 @@ platform::Routine ServerMessage::GetMessage() {
   const platform::net::WebResponse& response = operation->Response();
   if (!response.transportOk) {
     if (GameVersion::ShouldDebug()) platform::Debug::LogError("Message error:" + response.error);
-    if (background) background->SetEnabled(false);
-    Show("");
-    SetShown(actionButton, false);
+    // Hidden whole, arrows too: a failed fetch left the next arrow on an empty board.
+    Fill({}, false);
     co_return;
   }
   auto parsed = ParseReply(response.body);
