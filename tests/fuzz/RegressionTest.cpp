@@ -21,7 +21,7 @@ struct Target {
   int (*run)(const uint8_t*, size_t);
 };
 
-constexpr std::array<Target, 10> kTargets = {{
+constexpr std::array<Target, 11> kTargets = {{
     {"nrbf_slot", FuzzOne_nrbf_slot},
     {"nrbf_string", FuzzOne_nrbf_string},
     {"save_record", FuzzOne_save_record},
@@ -32,6 +32,7 @@ constexpr std::array<Target, 10> kTargets = {{
     {"perk_catalogue", FuzzOne_perk_catalogue},
     {"gui_skin", FuzzOne_gui_skin},
     {"scene_json", FuzzOne_scene_json},
+    {"json_text", FuzzOne_json_text},
 }};
 
 const std::filesystem::path kFuzzDir = KELVARD_FUZZ_DIR;

@@ -20,5 +20,6 @@ int FuzzOne_config(const uint8_t* data, size_t size);
 int FuzzOne_perk_catalogue(const uint8_t* data, size_t size);
 int FuzzOne_gui_skin(const uint8_t* data, size_t size);
 int FuzzOne_scene_json(const uint8_t* data, size_t size);
+int FuzzOne_json_text(const uint8_t* data, size_t size);
 
 }  // namespace kelvard::fuzz
