@@ -1,7 +1,8 @@
 // One death's achievement checks and score reports against the local game
 // services, signed in, as the main thread pays for them: the reports, their
 // answers and the saved achievement text (goal: at most 1 ms). The local
-// services write their files on their own thread.
+// services and the settings' unreported maxima are written to disk on their
+// own threads.
 
 #include <benchmark/benchmark.h>
 

@@ -295,9 +295,6 @@ int main(int argc, char** argv) {
   // The game services' last reports are written before the run ends.
   platform::gameservices::GameServices::Shutdown();
   platform::PlayerSettings::Save();
-  // The cloud client's threads end here, each with its own share of the
-  // crypto library's state, rather than be cut off by the process exit.
-  kelvard::SaveManager::ResetCloud();
   if (options->printSave && kelvard::DeveloperOptions::Enabled()) PrintSave();
   // A self-playing run that stopped moving has said why; the run failed.
   if (autoPlay && autoPlay->outcome() == kelvard::AdventureAutoPlay::Outcome::Stalled) return 3;

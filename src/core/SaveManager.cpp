@@ -123,6 +123,11 @@ void SaveManager::OnApplicationPause(bool paused) {
   platform::PlayerSettings::Save();
 }
 
+void SaveManager::OnApplicationQuit() {
+  ResetCloud();
+  cloudClosedForQuit_ = true;
+}
+
 void SaveManager::ApplyFields(const platform::SceneFields& fields) {
   fields.Get("IdentityPoolId", IdentityPoolId);
   fields.Get("Region", Region);
@@ -360,10 +365,13 @@ void SaveManager::ResetCloud() {
   _lastSynced.reset();
   _lastSyncAttempt = datetime::UtcTime{};
   noPoolLogged_ = false;
+  cloudClosedForQuit_ = false;
 }
 
 std::shared_ptr<platform::CloudCredentials> SaveManager::Credentials() {
   if (_credentials) return _credentials;
+  // A save after the quit is kept here only: a cloud client made now would be cut off by the exit.
+  if (cloudClosedForQuit_) return nullptr;
   const std::string pool = ConfiguredPoolId();
   if (pool.empty()) {
     // The default settings point the cloud at nothing: the game runs offline.

@@ -154,6 +154,9 @@ class SaveManager : public platform::Component {
   void OnDisable() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
+  // Lets go of the cloud client, and makes no new one: its destructor ends its
+  // work and joins its threads while the crypto library they use is still there.
+  void OnApplicationQuit() override;
   void ApplyFields(const platform::SceneFields& fields) override;
 
  private:
@@ -189,6 +192,7 @@ class SaveManager : public platform::Component {
   static inline std::shared_ptr<platform::ICloudSyncClient> _syncManager;
   static inline std::shared_ptr<platform::ICloudDataset> _dataset;
   static inline bool noPoolLogged_ = false;
+  static inline bool cloudClosedForQuit_ = false;
   static inline SyncClientFactory syncClientFactory_;
   static inline Clock clock_;
 

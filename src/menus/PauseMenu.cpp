@@ -205,6 +205,8 @@ std::string PauseMenu::VersionLine(const std::string& versionCode, GameVersion::
 
 // ---- Escape ----------------------------------------------------------------------------------------------------
 
+void PauseMenu::Update() { drawingFreeSinceLastFrame_ = drawingFreeSinceLastFrame_ && ScreenManager::RenderOnGUI; }
+
 void PauseMenu::LateUpdate() {
   // After every screen's Update: the Escape that resumes here was not seen by
   // the screens below, which the drawing lock kept quiet all frame.
@@ -213,6 +215,7 @@ void PauseMenu::LateUpdate() {
   SetShown(syncIcon, false);
   const Game* game = Game::Instance();
   lastFrameState_ = game ? game->State() : Gamestate::Undefined;
+  drawingFreeSinceLastFrame_ = ScreenManager::RenderOnGUI;
 }
 
 bool PauseMenu::EscapeMayAct() const {
@@ -225,7 +228,7 @@ void PauseMenu::HandleEscape() {
   if (!platform::Input::GetKeyUp(platform::KeyCode::Escape) || !EscapeMayAct()) return;
   if (Game::IsPaused()) {
     if (IsShown()) Game::SetIsPaused(false);
-  } else if (!IsShown() && ScreenManager::RenderOnGUI) {
+  } else if (!IsShown() && ScreenManager::RenderOnGUI && drawingFreeSinceLastFrame_) {
     Game::SetIsPaused(true);
   }
 }

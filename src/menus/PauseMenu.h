@@ -106,6 +106,7 @@ class PauseMenu : public platform::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void Update() override;
   void LateUpdate() override;
   void ApplyFields(const platform::SceneFields& fields) override;
 
@@ -121,6 +122,10 @@ class PauseMenu : public platform::Component {
   platform::EventSubscription<> syncSucceeded_;
   std::chrono::system_clock::time_point _lastRefreshPress = std::chrono::system_clock::time_point::min();
   Gamestate lastFrameState_ = Gamestate::Undefined;
+  // No other screen held the drawing lock at the end of the last frame nor at
+  // this menu's Update: an Escape that closed a screen (the news panel, say)
+  // this frame, before or after this menu's turn, does not also pause.
+  bool drawingFreeSinceLastFrame_ = false;
   bool bound_ = false;
 
   static inline platform::Ref<PauseMenu> instance_;

@@ -141,8 +141,8 @@ void PriorityMessageView::ForgetResourceRequest() {
 }
 
 void PriorityMessageView::LateUpdate() {
-  // After the pause menu's look at the key (it comes first), which saw the
-  // panel holding the drawing lock: one Escape closes the panel and no more.
+  // The pause menu leaves this Escape alone, before or after this turn: it saw
+  // the panel holding the drawing lock. One Escape closes the panel and no more.
   if (platform::Input::GetKeyUp(platform::KeyCode::Escape)) Close();
 }
 

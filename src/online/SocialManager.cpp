@@ -92,6 +92,11 @@ void DebugLine(const std::string& line) {
 
 std::string Bool(bool b) { return b ? "True" : "False"; }
 
+bool IsBoard(Leaderboard leaderboard) {
+  const auto n = static_cast<std::size_t>(leaderboard);
+  return n >= 1 && n < kBoards.size();
+}
+
 std::optional<Leaderboard> ParseBoard(std::string_view name) {
   for (std::size_t i = 1; i < kBoards.size(); ++i) {
     if (kBoards[i] == name) return static_cast<Leaderboard>(i);
@@ -429,58 +434,73 @@ SocialManager::PlayServiceStatus SocialManager::ToPlayServiceStatus(int code) {
 
 void SocialManager::ReportDeathScore(const std::string& /*bestCharacterName*/, const std::string& /*bestDeathName*/,
                                      int totalScore, int characterScore, int deathScore) {
-  if (activeInterface_ == SocialInterface::None) return;
-  ReportScore(Leaderboard::TotalGlory, totalScore);
-  ReportScore(Leaderboard::DeathGlory, deathScore);
-  ReportScore(Leaderboard::CharacterGlory, characterScore);
+  ReportScores({{Leaderboard::TotalGlory, totalScore},
+                {Leaderboard::DeathGlory, deathScore},
+                {Leaderboard::CharacterGlory, characterScore}});
 }
 
 void SocialManager::ReportWinScore(int winScore, int totalScore) {
-  if (activeInterface_ == SocialInterface::None) return;
-  ReportScore(Leaderboard::TotalGlory, totalScore);
-  ReportScore(Leaderboard::VictoryGlory, winScore);
+  ReportScores({{Leaderboard::TotalGlory, totalScore}, {Leaderboard::VictoryGlory, winScore}});
 }
 
-void SocialManager::ReportScore(Leaderboard leaderboard, int score) {
-  SocialManager* manager = Instance();
-  if (!manager || activeInterface_ == SocialInterface::None) return;
-  int* buffer = nullptr;
-  const char* key = nullptr;
+void SocialManager::ReportScore(Leaderboard leaderboard, int score) { ReportScores({{leaderboard, score}}); }
+
+std::optional<SocialManager::KeptMaximum> SocialManager::MaximumOf(Leaderboard leaderboard) {
   switch (leaderboard) {
     case Leaderboard::CharacterGlory:
-      buffer = &manager->unreportedCharacterScore;
-      key = "unreportedCharacterScore";
-      break;
+      return KeptMaximum{unreportedCharacterScore, "unreportedCharacterScore", storedCharacterScore_};
     case Leaderboard::VictoryGlory:
-      buffer = &manager->unreportedVictoryScore;
-      key = "unreportedVictoryScore";
-      break;
+      return KeptMaximum{unreportedVictoryScore, "unreportedVictoryScore", storedVictoryScore_};
     case Leaderboard::DeathGlory:
-      buffer = &manager->unreportedDeathScore;
-      key = "unreportedDeathScore";
-      break;
-    case Leaderboard::TotalGlory:
-      break;
+      return KeptMaximum{unreportedDeathScore, "unreportedDeathScore", storedDeathScore_};
     default:
-      return;
+      return std::nullopt;
   }
-  if (buffer) {
-    *buffer = std::max(*buffer, score);
-    platform::PlayerSettings::SetInt(key, *buffer);
+}
+
+// The maxima are kept before any report goes out, so a quit while the
+// answers are awaited leaves them in the settings for a later attempt.
+void SocialManager::ReportScores(std::initializer_list<BoardScore> scores) {
+  SocialManager* manager = Instance();
+  if (!manager || activeInterface_ == SocialInterface::None) return;
+  manager->KeepMaxima(scores);
+  for (const BoardScore& s : scores) {
+    if (IsBoard(s.leaderboard)) manager->SendScore(s.leaderboard, s.score);
   }
-  platform::Ref<SocialManager> self(*manager);
-  Services()->ReportScore(score, GetLeaderboardId(leaderboard).value_or(""), [self, leaderboard, score, key](bool ok) {
+}
+
+// A death writes its boards' maxima in one commit, off the main thread, and
+// only those that changed.
+void SocialManager::KeepMaxima(std::initializer_list<BoardScore> scores) {
+  std::vector<platform::PlayerSettings::IntSetting> changed;
+  for (const BoardScore& s : scores) {
+    const auto kept = MaximumOf(s.leaderboard);
+    if (!kept) continue;
+    kept->score = std::max(kept->score, s.score);
+    if (kept->stored == kept->score) continue;
+    kept->stored = kept->score;
+    changed.push_back({kept->key, kept->score});
+  }
+  platform::PlayerSettings::SetIntsInBackground(changed);
+}
+
+void SocialManager::ClearMaximum(Leaderboard leaderboard) {
+  const auto kept = MaximumOf(leaderboard);
+  if (!kept) return;
+  kept->score = 0;
+  if (kept->stored == 0) return;
+  kept->stored = 0;
+  const platform::PlayerSettings::IntSetting cleared{kept->key, 0};
+  platform::PlayerSettings::SetIntsInBackground({&cleared, 1});
+}
+
+void SocialManager::SendScore(Leaderboard leaderboard, int score) {
+  platform::Ref<SocialManager> self(*this);
+  Services()->ReportScore(score, GetLeaderboardId(leaderboard).value_or(""), [self, leaderboard, score](bool ok) {
     platform::Trace::Line("score: " + std::string(ToString(leaderboard)) + " " + std::to_string(score) + " " +
                           (ok ? "ok" : "failed"));
-    SocialManager* m = self.get();
     if (ok) {
-      if (m && key) {
-        int* kept = leaderboard == Leaderboard::CharacterGlory ? &m->unreportedCharacterScore
-                    : leaderboard == Leaderboard::VictoryGlory ? &m->unreportedVictoryScore
-                                                               : &m->unreportedDeathScore;
-        *kept = 0;
-        platform::PlayerSettings::SetInt(key, 0);
-      }
+      if (SocialManager* m = self.get()) m->ClearMaximum(leaderboard);
       static constexpr std::array<const char*, 5> kWhat{"", "Total score ", "Character score ", "Victory score ",
                                                         "Death score "};
       DebugLine(kWhat[static_cast<std::size_t>(leaderboard)] + std::to_string(score) + " reported successfully");
@@ -497,9 +517,11 @@ void SocialManager::ReportScore(Leaderboard leaderboard, int score) {
 void SocialManager::GetUnreportedScores() {
   SocialManager* manager = Instance();
   if (!manager) return;
-  manager->unreportedCharacterScore = platform::PlayerSettings::GetInt("unreportedCharacterScore", 0);
-  manager->unreportedDeathScore = platform::PlayerSettings::GetInt("unreportedDeathScore", 0);
-  manager->unreportedVictoryScore = platform::PlayerSettings::GetInt("unreportedVictoryScore", 0);
+  for (const Leaderboard board : {Leaderboard::CharacterGlory, Leaderboard::DeathGlory, Leaderboard::VictoryGlory}) {
+    const auto kept = manager->MaximumOf(board);
+    kept->score = platform::PlayerSettings::GetInt(kept->key, 0);
+    kept->stored = kept->score;
+  }
 }
 
 // ---- achievements ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -172,12 +173,32 @@ class SocialManager : public platform::Component {
   void SendProgress(Achievement achievement, double progress);
   void LoadCompleted(const std::optional<std::string>& completedText, const std::optional<std::string>& partsText);
   static void SetLoginState(LoginState state);
+
+  struct BoardScore {
+    Leaderboard leaderboard;
+    int score;
+  };
+  // A board's unreported maximum, its settings key and what this run last
+  // wrote there; none for TotalGlory, which keeps no maximum.
+  struct KeptMaximum {
+    int& score;
+    const char* key;
+    std::optional<int>& stored;
+  };
+  std::optional<KeptMaximum> MaximumOf(Leaderboard leaderboard);
+  static void ReportScores(std::initializer_list<BoardScore> scores);
+  void KeepMaxima(std::initializer_list<BoardScore> scores);
+  void ClearMaximum(Leaderboard leaderboard);
+  void SendScore(Leaderboard leaderboard, int score);
   static std::shared_ptr<platform::gameservices::IGameServices> Services();
 
   std::optional<std::vector<Achievement>> completedAchievements_;
   std::optional<std::vector<std::string>> completedParts_;
   std::vector<AchievementWrapper> achievementsDescriptions_;
   bool descriptionsSet_ = false;
+  std::optional<int> storedCharacterScore_;
+  std::optional<int> storedDeathScore_;
+  std::optional<int> storedVictoryScore_;
 
   static inline platform::Ref<SocialManager> instance_;
   static inline SocialInterface activeInterface_ = SocialInterface::GooglePlay;

@@ -177,6 +177,21 @@ TEST_F(CloudSyncTest, AnAnswerForADatasetThatWasLetGoIsDropped) {
   EXPECT_EQ(events("succeeded"), before);
 }
 
+TEST_F(CloudSyncTest, TheQuitLetsGoOfTheCloudClientAndTheLastSaveMakesNoNewOne) {
+  StartRun();
+  SignInAndSettle();
+  const std::shared_ptr<platform::FakeCloudSyncClient> client = client_;
+  ASSERT_NE(client, nullptr);
+  engine_->engine().NotifyQuit();
+  EXPECT_EQ(SaveManager::GameDataIfOpen(), nullptr);
+  SaveManager::Save(true);
+  SaveManager::Sync();
+  engine_->RunFrames(3);
+  EXPECT_EQ(SaveManager::SyncManager(), nullptr);
+  EXPECT_EQ(client_, client) << "no other client was made";
+  EXPECT_EQ(client.use_count(), 2) << "only this test holds the client now";
+}
+
 // ---- identity, log-out -----------------------------------------------------------------
 
 TEST_F(CloudSyncTest, ATokenBecomesTheAccountsIdentityWhichIsKept) {

@@ -47,6 +47,25 @@ class ClosesOnEscape : public platform::Component {
   }
 };
 
+// A screen that holds the drawing lock while it is open and lets go of it on
+// Escape, in its Update or its LateUpdate, as the news panel does.
+class LetsGoOnEscape : public platform::Component {
+ public:
+  bool inLateUpdate = false;
+  void Awake() override { ScreenManager::RenderOnGUI = false; }
+  void Update() override {
+    if (!inLateUpdate) LetGoOnEscape();
+  }
+  void LateUpdate() override {
+    if (inLateUpdate) LetGoOnEscape();
+  }
+
+ private:
+  void LetGoOnEscape() {
+    if (platform::Input::GetKeyUp(KeyCode::Escape)) ScreenManager::RenderOnGUI = true;
+  }
+};
+
 // The shipped pause menu with the popups and the spinner it minds, in a
 // plain scene with a game manager whose state the test sets.
 class PauseMenuTest : public PresentationTest {
@@ -171,6 +190,25 @@ TEST_F(PauseMenuTest, EscapeDoesNothingOutsidePlayOrUnderAnotherScreen) {
   // Nothing stuck: Escape works again.
   Escape();
   EXPECT_TRUE(Open());
+}
+
+TEST_F(PauseMenuTest, TheEscapeThatClosesAnotherScreenDoesNotAlsoPauseWhateverItsTurn) {
+  ASSERT_NE(menu, nullptr);
+  for (const bool inLateUpdate : {false, true}) {
+    SCOPED_TRACE(inLateUpdate ? "LateUpdate" : "Update");
+    GameObject& screen = GameObject::Create("Screen");
+    screen.AddComponent<LetsGoOnEscape>().inLateUpdate = inLateUpdate;
+    Frames(2);
+    Escape();
+    EXPECT_TRUE(ScreenManager::RenderOnGUI) << "the screen closed";
+    EXPECT_FALSE(Game::IsPaused());
+    Escape();
+    EXPECT_TRUE(Game::IsPaused()) << "the next Escape pauses";
+    Escape();
+    ASSERT_FALSE(Game::IsPaused());
+    GameObject::Destroy(screen);
+    Frames(1);
+  }
 }
 
 TEST_F(PauseMenuTest, EscapeWhileAPopupIsOverTheOpenMenuLeavesItOpen) {

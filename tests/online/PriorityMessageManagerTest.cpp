@@ -310,17 +310,26 @@ TEST_F(NewsTest, EscapeASceneChangeOrAHiddenCanvasClosesThePanel) {
   EXPECT_NE(Manager(), nullptr) << "the manager outlives the scene";
 }
 
-// The pause menu comes before the news panel on the game manager, as in the game.
-class NewsOverPauseMenuTest : public NewsTest {
+// The pause menu comes before the news panel on the game manager, as in the
+// game, or after it: one Escape does the same either way.
+class NewsOverPauseMenuTest : public NewsTest, public testing::WithParamInterface<bool> {
  protected:
+  void SetUp() override {
+    NewsTest::SetUp();
+    if (!PauseMenuFirst()) AddPauseMenu();
+  }
   void BeforeNews() override {
+    if (PauseMenuFirst()) AddPauseMenu();
+  }
+  bool PauseMenuFirst() const { return GetParam(); }
+  static void AddPauseMenu() {
     auto* pause = platform::GameObject::Instantiate("UI/PauseMenu");
     ASSERT_NE(pause, nullptr);
     platform::GameObject::DontDestroyOnLoad(*pause);
   }
 };
 
-TEST_F(NewsOverPauseMenuTest, OneEscapeClosesThePanelAndDoesNotAlsoPause) {
+TEST_P(NewsOverPauseMenuTest, OneEscapeClosesThePanelAndDoesNotAlsoPause) {
   platform::SceneManager::LoadScene("Empty");  // the title and loader scenes never pause
   engine_->RunFrames(3);
   m_.game->SetState(Gamestate::Play);
@@ -337,6 +346,11 @@ TEST_F(NewsOverPauseMenuTest, OneEscapeClosesThePanelAndDoesNotAlsoPause) {
   engine_->RunFrames(3);
   EXPECT_TRUE(Game::IsPaused()) << "the next Escape pauses";
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, NewsOverPauseMenuTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "PauseMenuFirst" : "PauseMenuLast");
+                         });
 
 TEST_F(NewsTest, ASecondManagerRemovesItself) {
   PriorityMessageManager* first = Manager();

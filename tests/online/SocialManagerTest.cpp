@@ -182,6 +182,20 @@ TEST_F(SocialTest, FailedReportsKeepTheirMaximaUntilOneGoesThrough) {
   EXPECT_EQ(fake_->reports.size(), 7u) << "an unknown board sends nothing";
 }
 
+TEST_F(SocialTest, TheMaximaAwaitingAnAnswerAreOnDiskWhenTheGameQuits) {
+  fake_->failReports = true;
+  SocialManager::ReportDeathScore("", "", 900, 300, 120);
+  SocialManager::ReportWinScore(45, 945);
+  fake_->failReports = false;
+  SocialManager::ReportScore(Leaderboard::VictoryGlory, 30);
+  platform::PlayerSettings::Save();
+  platform::PlayerSettings::Close();
+  ASSERT_TRUE(platform::PlayerSettings::Open(dataDir() / "settings.db"));
+  EXPECT_EQ(platform::PlayerSettings::GetInt("unreportedDeathScore"), 120);
+  EXPECT_EQ(platform::PlayerSettings::GetInt("unreportedCharacterScore"), 300);
+  EXPECT_EQ(platform::PlayerSettings::GetInt("unreportedVictoryScore", -1), 0) << "cleared by the answer";
+}
+
 TEST_F(SocialTest, TheScreensSignInFirstWhenSignedOut) {
   fake_->signInAnswer = platform::gameservices::SignInStatus::NetworkError;
   SocialManager::Login(true);

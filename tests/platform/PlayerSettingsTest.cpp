@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -123,6 +126,85 @@ TEST_F(PlayerSettingsTest, ACommittedWriteSurvivesACrash) {
   EXPECT_EQ(PlayerSettings::GetInt("before"), 1);
   EXPECT_EQ(PlayerSettings::GetInt("written"), 99);
   EXPECT_EQ(PlayerSettings::GetString("last"), "words");
+}
+
+TEST_F(PlayerSettingsTest, BackgroundWritesAreReadAtOnceAndOnDiskOnceSaved) {
+  const PlayerSettings::IntSetting values[] = {{"deaths", 3}, {"best", 120}};
+  PlayerSettings::Close();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PlayerSettings::Open(file_);
+    PlayerSettings::SetIntsInBackground(values);
+    const bool seen = PlayerSettings::GetInt("deaths") == 3 && PlayerSettings::HasKey("best") &&
+                      PlayerSettings::GetString("best", "none") == "none" && PlayerSettings::GetFloat("best", 2.f) == 2.f;
+    PlayerSettings::Save();
+    if (!seen) ::_exit(2);
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the values were not readable before their commit";
+  ASSERT_TRUE(PlayerSettings::Open(file_));
+  EXPECT_EQ(PlayerSettings::GetInt("deaths"), 3);
+  EXPECT_EQ(PlayerSettings::GetInt("best"), 120);
+}
+
+TEST_F(PlayerSettingsTest, TheLastWriteOfAKeyWinsWhicheverWayItWent) {
+  using Step = std::function<void()>;
+  const auto later = [](int v) {
+    return [v] {
+      const PlayerSettings::IntSetting value{"k", v};
+      PlayerSettings::SetIntsInBackground({&value, 1});
+    };
+  };
+  const auto now = [](int v) { return [v] { PlayerSettings::SetInt("k", v); }; };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<int> kept;
+  } cases[] = {
+      {"background, then plain", {later(1), now(2)}, 2},
+      {"plain, then background", {now(1), later(2)}, 2},
+      {"background twice", {later(1), later(2)}, 2},
+      {"background, then deleted", {later(1), [] { PlayerSettings::DeleteKey("k"); }}, std::nullopt},
+      {"background, then all deleted", {later(1), [] { PlayerSettings::DeleteAll(); }}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerSettings::DeleteAll();
+    for (const auto& step : c.steps) step();
+    EXPECT_EQ(PlayerSettings::HasKey("k"), c.kept.has_value());
+    EXPECT_EQ(PlayerSettings::GetInt("k", -1), c.kept.value_or(-1));
+    Reopen();
+    EXPECT_EQ(PlayerSettings::HasKey("k"), c.kept.has_value()) << "after reopening";
+    EXPECT_EQ(PlayerSettings::GetInt("k", -1), c.kept.value_or(-1)) << "after reopening";
+  }
+}
+
+TEST_F(PlayerSettingsTest, ABackgroundBatchIsStoredWholeOrNotAtAll) {
+  PlayerSettings::SetInt("fine", 1);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON player_settings WHEN NEW.key = 'refused' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  LogRecord log;
+  const PlayerSettings::IntSetting batch[] = {{"fine", 2}, {"refused", 3}};
+  PlayerSettings::SetIntsInBackground(batch);
+  PlayerSettings::Flush();
+  EXPECT_TRUE(log.AnyContains("refused"));
+  EXPECT_EQ(PlayerSettings::GetInt("fine"), 1) << "the whole batch failed";
+  EXPECT_FALSE(PlayerSettings::HasKey("refused"));
+  PlayerSettings::SetInt("later", 4);
+  Reopen();
+  EXPECT_EQ(PlayerSettings::GetInt("later"), 4) << "the failed batch left no transaction open";
 }
 
 TEST_F(PlayerSettingsTest, DeleteKeyAndDeleteAll) {

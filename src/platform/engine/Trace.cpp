@@ -10,52 +10,50 @@
 namespace platform {
 namespace {
 std::atomic<bool> gTraceEnabled{false};
-// Lines may come from a worker thread (the game services' writer).
-std::mutex gLastMutex;
-std::uint64_t gLineCount = 0;
-std::string gLastLine;
 
-struct ListenerSlot {
+// Lines may come from a worker thread (the game services' writer): one lock
+// per line covers its count, the last line, the listener and the output, so
+// two threads' lines never mix on standard output either.
+struct TraceState {
   std::mutex mutex;
+  std::uint64_t lineCount = 0;
+  std::string lastLine;
   TraceListener::Listener listener;
 };
-ListenerSlot& Slot() {
-  static ListenerSlot slot;
-  return slot;
+TraceState& State() {
+  static TraceState state;
+  return state;
 }
 }  // namespace
 
 void TraceListener::Set(Listener listener) {
-  auto& slot = Slot();
-  std::lock_guard lock(slot.mutex);
-  slot.listener = std::move(listener);
+  auto& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.listener = std::move(listener);
 }
 
 void Trace::SetEnabled(bool enabled) { gTraceEnabled = enabled; }
 bool Trace::Enabled() { return gTraceEnabled; }
 
 std::uint64_t Trace::LineCount() {
-  const std::lock_guard lock(gLastMutex);
-  return gLineCount;
+  auto& state = State();
+  const std::lock_guard lock(state.mutex);
+  return state.lineCount;
 }
 
 std::string Trace::LastLine() {
-  const std::lock_guard lock(gLastMutex);
-  return gLastLine;
+  auto& state = State();
+  const std::lock_guard lock(state.mutex);
+  return state.lastLine;
 }
 
 void Trace::Line(std::string_view line) {
-  {
-    const std::lock_guard lock(gLastMutex);
-    ++gLineCount;
-    gLastLine.assign(line);
-  }
+  auto& state = State();
+  const std::lock_guard lock(state.mutex);
+  ++state.lineCount;
+  state.lastLine.assign(line);
   if (!gTraceEnabled) return;
-  {
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (slot.listener) slot.listener(line);
-  }
+  if (state.listener) state.listener(line);
   const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
                        std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
   // Nobody reads the trace any more (the pipe was closed, the disk is full):

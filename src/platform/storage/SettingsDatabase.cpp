@@ -318,12 +318,29 @@ int SettingsDatabase::Execute(std::string_view sql, const Binder& bind, const Ro
 
 bool SettingsDatabase::Run(std::string_view sql, const Binder& bind, const RowReader& onRow) {
   std::lock_guard lock(mutex_);
+  return WithRetryOnDamageLocked([&] { return Execute(sql, bind, onRow); });
+}
+
+bool SettingsDatabase::RunInOneCommit(std::string_view sql, const std::vector<Binder>& binds) {
+  if (binds.empty()) return true;
+  std::lock_guard lock(mutex_);
+  return WithRetryOnDamageLocked([&] {
+    int rc = Execute("BEGIN IMMEDIATE", {}, {});
+    for (auto bind = binds.begin(); rc == SQLITE_OK && bind != binds.end(); ++bind) rc = Execute(sql, *bind, {});
+    if (rc == SQLITE_OK) rc = Execute("COMMIT", {}, {});
+    return rc;
+  });
+}
+
+bool SettingsDatabase::WithRetryOnDamageLocked(const std::function<int()>& attempt) {
   if (!EnsureOpenLocked()) return false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int rc = Execute(sql, bind, onRow);
+  for (int tries = 0; tries < 2; ++tries) {
+    const int rc = attempt();
     if (rc == SQLITE_OK) return true;
     const std::string problem = sqlite3_errmsg(db_.get());
-    if (IsDamage(rc) && attempt == 0 && file_ != kInMemory) {
+    // A failed batch leaves nothing half written behind it.
+    if (sqlite3_get_autocommit(db_.get()) == 0) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (IsDamage(rc) && tries == 0 && file_ != kInMemory) {
       const std::filesystem::path file = file_;
       CloseLocked();
       if (MoveAside(file) && OpenLocked(file)) continue;

@@ -2,7 +2,8 @@
 
 // The one SQLite database behind PlayerSettings and EncryptedSettings. Every
 // statement is prepared once and takes its values as bound parameters; each
-// write is its own transaction, committed to disk before it returns. A file
+// write is its own transaction (or one batch's), committed to disk before it
+// returns. A file
 // that is not a sound settings database is moved aside and replaced by a
 // fresh one. Internal to platform/storage.
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,6 +69,9 @@ class SettingsDatabase {
   // Runs one statement, calling onRow for each result row. False on failure
   // (logged). Opens the default database on first use.
   bool Run(std::string_view sql, const Binder& bind = {}, const RowReader& onRow = {});
+  // Runs one writing statement once per binder, all in one transaction: one
+  // commit to disk for the lot, and none of them when one fails (logged).
+  bool RunInOneCommit(std::string_view sql, const std::vector<Binder>& binds);
   // Folds the write-ahead log into the main file.
   void Checkpoint();
   // Where the last damaged file was moved aside to, once; nullopt after that.
@@ -87,6 +92,8 @@ class SettingsDatabase {
   void CloseLocked();
   bool EnsureOpenLocked();
   bool MoveAside(const std::filesystem::path& file);
+  // Runs attempt, and once more on a fresh file when it found the file damaged.
+  bool WithRetryOnDamageLocked(const std::function<int()>& attempt);
   int Execute(std::string_view sql, const Binder& bind, const RowReader& onRow);
   sqlite3_stmt* Prepared(std::string_view sql, int& rc);
 
