@@ -549,6 +549,7 @@ void Combat::AddPlayerAI() {
   playerAI_ = platform::Ref<AIWarrior>(warriorOne->gameObject().AddComponent<AIWarrior>());
   playerAI_->warrior = warriorOne;
   playerAI_->opponent = warriorTwo;
+  playerAI_->minimumDifficulty = kPlayerAIMinimumDifficulty;
   if (fightersStarted_) playerAI_->Init();
 }
 

@@ -56,6 +56,9 @@ class Combat : public platform::Component {
   using AttackResult = CombatHitResolver::AttackResult;
 
   static constexpr const char* kTestArenaScene = "CombatProto";
+  // The computer fighting for the player (--ai-both) judges the range and closes in, as a
+  // player would, even in a first fight whose opponent only waits.
+  static constexpr int kPlayerAIMinimumDifficulty = 2;
   static constexpr float kContinueAfterSeconds = 20.0f;
 
   // ---- statics -------------------------------------------------------------------
