@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -79,6 +80,26 @@ TEST_F(CombatDuelTest, OtherSeedsFightOtherDuels) {
   EXPECT_TRUE(a.ended && b.ended && c.ended);
   EXPECT_FALSE(a == b && b == c);
   EXPECT_NE(a.frames, b.frames);
+}
+
+TEST_F(ArenaTest, AFighterFallenFarBelowTheArenaHasFallenToItsDeath) {
+  for (const bool playerFalls : {false, true}) {
+    ResetFightState();
+    Combat& fight = FightUnderWay();
+    Warrior& faller = playerFalls ? *fight.warriorOne : *fight.warriorTwo;
+    const float ground = std::min(fight.playerOnePos->transform().position().y,
+                                  fight.playerTwoPos->transform().position().y);
+    // Still falling, short of the depth: the fight goes on.
+    faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth + 1.0f, 30.0f});
+    engine_->RunFrames(1);
+    EXPECT_EQ(Combat::state, Gamestate::Play) << playerFalls;
+    faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth - 1.0f, 30.0f});
+    engine_->RunFrames(2);
+    EXPECT_EQ(Combat::state, Gamestate::Over) << playerFalls << ": an arena without a death zone ends too";
+    EXPECT_TRUE(faller.IsDead()) << playerFalls;
+    EXPECT_EQ(fight.lastFall, "fall");
+    EXPECT_EQ(fight.warriorOne->IsAlive(), !playerFalls);
+  }
 }
 
 }  // namespace
