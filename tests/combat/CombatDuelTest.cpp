@@ -82,9 +82,9 @@ TEST_F(CombatDuelTest, OtherSeedsFightOtherDuels) {
   EXPECT_NE(a.frames, b.frames);
 }
 
-TEST_F(ArenaTest, AFighterFallenFarBelowTheArenaHasFallenToItsDeath) {
-  for (const bool playerFalls : {false, true}) {
-    ResetFightState();
+class FallTest : public ArenaTest {
+ protected:
+  void Fall(bool playerFalls) {
     Combat& fight = FightUnderWay();
     Warrior& faller = playerFalls ? *fight.warriorOne : *fight.warriorTwo;
     const float ground = std::min(fight.playerOnePos->transform().position().y,
@@ -92,15 +92,19 @@ TEST_F(ArenaTest, AFighterFallenFarBelowTheArenaHasFallenToItsDeath) {
     // Still falling, short of the depth: the fight goes on.
     faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth + 1.0f, 30.0f});
     engine_->RunFrames(1);
-    EXPECT_EQ(Combat::state, Gamestate::Play) << playerFalls;
+    EXPECT_EQ(Combat::state, Gamestate::Play);
     faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth - 1.0f, 30.0f});
     engine_->RunFrames(2);
-    EXPECT_EQ(Combat::state, Gamestate::Over) << playerFalls << ": an arena without a death zone ends too";
-    EXPECT_TRUE(faller.IsDead()) << playerFalls;
+    EXPECT_EQ(Combat::state, Gamestate::Over) << "an arena without a death zone ends too";
+    EXPECT_TRUE(faller.IsDead());
     EXPECT_EQ(fight.lastFall, "fall");
     EXPECT_EQ(fight.warriorOne->IsAlive(), !playerFalls);
   }
-}
+};
+
+TEST_F(FallTest, AnOpponentFallenFarBelowTheArenaHasFallenToItsDeath) { Fall(false); }
+
+TEST_F(FallTest, APlayerFallenFarBelowTheArenaHasFallenToItsDeath) { Fall(true); }
 
 }  // namespace
 }  // namespace kelvard::test
