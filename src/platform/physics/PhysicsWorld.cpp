@@ -643,6 +643,11 @@ struct PhysicsWorld::ColliderInputs {
   BodyEntry* wantBody = nullptr;
 };
 
+bool PhysicsWorld::HoldsBody(const GameObject& object) const {
+  return std::any_of(bodies_.begin(), bodies_.end(),
+                     [&object](const auto& b) { return &b->rigidbody->gameObject() == &object; });
+}
+
 PhysicsWorld::ColliderInputs PhysicsWorld::InputsOf(const ColliderEntry& e) const {
   const Collider& c = *e.collider;
   ColliderInputs in;
@@ -650,6 +655,9 @@ PhysicsWorld::ColliderInputs PhysicsWorld::InputsOf(const ColliderEntry& e) cons
   in.trigger = !e.controller && c.isTrigger;
   in.layer = c.gameObject().layer;
   for (const Transform* t = &c.transform(); t && !in.attached; t = t->parent()) {
+    // Only an object that holds a body of this world can attach: most do not,
+    // and their components need no search.
+    if (!HoldsBody(t->gameObject())) continue;
     if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && EntryOf(rb)) in.attached = rb;
   }
   in.wantBody = (!in.trigger && !e.controller && in.attached) ? EntryOf(in.attached) : nullptr;

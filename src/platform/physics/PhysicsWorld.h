@@ -228,6 +228,7 @@ class PhysicsWorld {
   void SyncBody(BodyEntry& body, float dt);
   struct ColliderInputs;
   void SyncCollider(ColliderEntry& entry);
+  bool HoldsBody(const GameObject& object) const;
   ColliderInputs InputsOf(const ColliderEntry& entry) const;
   static bool StillSynced(const ColliderEntry& entry, const ColliderInputs& inputs);
   static void RememberSynced(ColliderEntry& entry, const ColliderInputs& inputs);
