@@ -2,15 +2,18 @@
 // splash and the title through creation, the regions, adventures and fights
 // to the first funeral, driven by the same self-playing driver as a developer
 // run with --auto-choose. The goals: at most 1 s of CPU a life, at most 64 MB
-// of peak memory. Reports the frames the life took and the peak resident set
-// (getrusage's maximum, the whole process's).
+// of peak memory. Reports the frames the life took, the peak resident set
+// (getrusage's maximum, the whole process's), and per scene the frames spent
+// in it and their wall-clock milliseconds, to show where a life goes.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -90,9 +93,16 @@ void FightForThePlayer() {
   if (Combat::state == Gamestate::Intro) platform::GuiQuery::Press("Fight");
 }
 
+// Where the frames of a life went, by the scene that was active in them.
+struct SceneShare {
+  int frames = 0;
+  double milliseconds = 0;
+};
+using Breakdown = std::map<std::string, SceneShare>;
+
 // Plays from the splash to the end of the first life; the frames it took, or
 // nullopt when the driver stalled or the guard ran out.
-std::optional<int> PlayOneLife(std::uint64_t seed) {
+std::optional<int> PlayOneLife(std::uint64_t seed, Breakdown& breakdown) {
   platform::Random::SeedAll(seed);
   platform::Engine engine;
   platform::HeadlessBackend backend;
@@ -103,10 +113,15 @@ std::optional<int> PlayOneLife(std::uint64_t seed) {
   if (!driver) return std::nullopt;
   platform::SceneManager::LoadScene("Splash");
   int frames = 0;
+  using Clock = std::chrono::steady_clock;
   while (driver && driver->outcome() == AdventureAutoPlay::Outcome::Playing && frames < kFrameGuard) {
+    const auto start = Clock::now();
     FightForThePlayer();
     engine.RunFrame();
     ++frames;
+    SceneShare& share = breakdown[platform::SceneManager::GetActiveScene().name];
+    ++share.frames;
+    share.milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   }
   const bool ended = driver && driver->outcome() == AdventureAutoPlay::Outcome::LivesDone;
   engine.NotifyPause(true);
@@ -117,12 +132,13 @@ std::optional<int> PlayOneLife(std::uint64_t seed) {
 void BM_WholeLifeFromTheTitle(benchmark::State& state) {
   const auto seed = static_cast<std::uint64_t>(state.range(0));
   double frames = 0;
+  Breakdown breakdown;
   for (auto _ : state) {
     state.PauseTiming();
     std::optional<FreshMachine> machine;
     machine.emplace();
     state.ResumeTiming();
-    const auto played = PlayOneLife(seed);
+    const auto played = PlayOneLife(seed, breakdown);
     state.PauseTiming();
     machine.reset();
     state.ResumeTiming();
@@ -134,6 +150,10 @@ void BM_WholeLifeFromTheTitle(benchmark::State& state) {
   }
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = PeakResidentMegabytes();
+  for (const auto& [scene, share] : breakdown) {
+    state.counters["frames:" + scene] = benchmark::Counter(share.frames, benchmark::Counter::kAvgIterations);
+    state.counters["ms:" + scene] = benchmark::Counter(share.milliseconds, benchmark::Counter::kAvgIterations);
+  }
 }
 // Each iteration is a whole life (seed 2: a life of some 17 thousand frames in this build).
 BENCHMARK(BM_WholeLifeFromTheTitle)

@@ -11,10 +11,6 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 const std::string& Component::name() const { return owner_->name; }
 
-bool Component::isActiveAndEnabled() const {
-  return owner_ && enabled_ && owner_->activeInHierarchy() && !destroyRequested();
-}
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -63,6 +63,7 @@ struct Engine::DelayedDestroy {
 Engine::Engine() {
   assert(gCurrent == nullptr && "one engine at a time");
   gCurrent = this;
+  GameObject::ObjectsChanged();
   Time::Reset();
 }
 
@@ -74,7 +75,9 @@ Engine::~Engine() {
   routines_.clear();
   invokes_.clear();
   components_.clear();
+  GameObject::ObjectsChanged();
   while (!objects_.empty()) objects_.pop_back();
+  GameObject::ObjectsChanged();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -161,12 +164,14 @@ void Engine::RequestDestroy(GameObject& object, float delay) {
   }
   if (object.destroyRequested()) return;
   object.MarkDestroyRequested();
+  GameObject::ObjectsChanged();
   destroyQueue_.push_back(&object);
 }
 
 void Engine::RequestDestroy(Component& component) {
   if (component.destroyRequested()) return;
   component.MarkDestroyRequested();
+  GameObject::ObjectsChanged();
   componentDestroyQueue_.push_back(&component);
 }
 
@@ -375,6 +380,7 @@ void Engine::DestroyNow(GameObject& object) {
     stack.pop_back();
     subtree.push_back(o);
     o->MarkDestroyRequested();
+    GameObject::ObjectsChanged();
     for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
   }
   for (GameObject* o : subtree) {
@@ -385,6 +391,7 @@ void Engine::DestroyNow(GameObject& object) {
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
     return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
   });
+  GameObject::ObjectsChanged();
 }
 
 void Engine::FlushDestroys() {
@@ -401,6 +408,7 @@ void Engine::FlushDestroys() {
       if (std::none_of(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == &owner; })) continue;
       DestroyComponentNow(*c);
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      GameObject::ObjectsChanged();
     }
     auto objects = std::exchange(destroyQueue_, {});
     std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());

@@ -98,6 +98,8 @@ class Engine {
   // --- used by the object, component and scene operations ---
   GameObject& CreateObject(std::string name);
   std::vector<GameObject*> Objects(bool includeInactive) const;
+  // Every object in creation order, those asked to be destroyed included.
+  const std::vector<std::unique_ptr<GameObject>>& objectList() const { return objects_; }
   void RegisterComponent(Component& component);
   void RequestDestroy(GameObject& object, float delay);
   void RequestDestroy(Component& component);

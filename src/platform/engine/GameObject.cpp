@@ -64,6 +64,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    ObjectsChanged();
     if (Engine::HasCurrent()) Engine::Current().NotifyActiveChanged(*this);
   }
   for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
@@ -89,6 +90,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
+  ObjectsChanged();
   Engine& engine = Engine::Current();
   engine.RegisterComponent(c);
   if (!engine.deferAwake() && activeInHierarchy_) engine.Awaken(c);
@@ -136,12 +138,18 @@ std::vector<GameObject*> GameObject::AllObjects(bool includeInactive) {
   return Engine::Current().Objects(includeInactive);
 }
 
+std::span<const std::unique_ptr<GameObject>> GameObject::ObjectList() {
+  if (!Engine::HasCurrent()) return {};
+  return Engine::Current().objectList();
+}
+
 GameObject* GameObject::Find(std::string_view objectName) {
   // A path "a/b" names a child of a root object.
   const size_t slash = objectName.find('/');
   const std::string_view first = objectName.substr(0, slash);
-  for (GameObject* o : AllObjects(false)) {
-    if (o->name != first) continue;
+  for (const auto& object : ObjectList()) {
+    GameObject* o = object.get();
+    if (!o->Searchable(false) || o->name != first) continue;
     if (slash == std::string_view::npos) return o;
     if (o->transform_.parent()) continue;
     if (Transform* t = o->transform_.Find(objectName.substr(slash + 1)); t && t->gameObject().activeInHierarchy()) {
@@ -152,16 +160,16 @@ GameObject* GameObject::Find(std::string_view objectName) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-  for (GameObject* o : AllObjects(false)) {
-    if (o->tag == t) return o;
+  for (const auto& o : ObjectList()) {
+    if (o->Searchable(false) && o->tag == t) return o.get();
   }
   return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
   std::vector<GameObject*> out;
-  for (GameObject* o : AllObjects(false)) {
-    if (o->tag == t) out.push_back(o);
+  for (const auto& o : ObjectList()) {
+    if (o->Searchable(false) && o->tag == t) out.push_back(o.get());
   }
   return out;
 }

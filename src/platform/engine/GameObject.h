@@ -1,9 +1,14 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -12,6 +17,39 @@
 #include "platform/engine/Transform.h"
 
 namespace platform {
+
+namespace detail {
+
+// The component searches ask "is this component a T?" thousands of times a
+// frame, and a failed dynamic_cast walks the class tree comparing type names.
+// The answer is the same for every component of one class, so it is kept per
+// class (as the distance from the component to its T part), per thread.
+template <class T>
+T* ComponentAs(Component* component) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return component;
+  } else {
+    struct Answer {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool is = false;
+    };
+    constexpr std::size_t kAnswers = 64;
+    thread_local Answer answers[kAnswers];
+    const std::type_info* type = &typeid(*component);
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kAnswers];
+    if (answer.type != type) {
+      T* cast = dynamic_cast<T*>(component);
+      answer.type = type;
+      answer.is = cast != nullptr;
+      answer.offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(component) : 0;
+      return cast;
+    }
+    return answer.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + answer.offset) : nullptr;
+  }
+}
+
+}  // namespace detail
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -56,16 +94,15 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+      if (c->destroyRequested()) continue;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
-    }
+    AppendComponents<T>(out);
     return out;
   }
   template <class T>
@@ -110,20 +147,43 @@ class GameObject final : public Object {
   static void DontDestroyOnLoad(GameObject& object);
   static std::vector<GameObject*> AllObjects(bool includeInactive);
 
+  // The searches read the engine's object list in place (in its order) and
+  // never change it, so they copy nothing.
+  // A search's answer is also kept until the objects change (searchVersion_):
+  // the screens and the driver ask the same questions every frame.
   template <class T>
   static T* FindObjectOfType(bool includeInactive = false) {
-    for (GameObject* o : AllObjects(includeInactive)) {
-      if (auto* t = o->GetComponent<T>()) return t;
+    struct Answer {
+      std::uint64_t version = 0;
+      T* found = nullptr;
+    };
+    thread_local Answer answers[2];
+    Answer& answer = answers[includeInactive ? 1 : 0];
+    if (answer.version == searchVersion_) return answer.found;
+    T* found = nullptr;
+    for (const auto& o : ObjectList()) {
+      if (!o->Searchable(includeInactive)) continue;
+      if ((found = o->GetComponent<T>())) break;
     }
-    return nullptr;
+    answer = {searchVersion_, found};
+    return found;
   }
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<T*> out;
-    for (GameObject* o : AllObjects(includeInactive)) {
-      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    struct Answer {
+      std::uint64_t version = 0;
+      std::vector<T*> found;
+    };
+    thread_local Answer answers[2];
+    Answer& answer = answers[includeInactive ? 1 : 0];
+    if (answer.version != searchVersion_) {
+      answer.found.clear();
+      for (const auto& o : ObjectList()) {
+        if (o->Searchable(includeInactive)) o->AppendComponents<T>(answer.found);
+      }
+      answer.version = searchVersion_;
     }
-    return out;
+    return answer.found;
   }
 
  private:
@@ -132,10 +192,28 @@ class GameObject final : public Object {
   friend class SceneBuilder;
   explicit GameObject(std::string objectName);
 
+  // Every object of the loaded scenes, destroyed ones included (empty without an engine).
+  static std::span<const std::unique_ptr<GameObject>> ObjectList();
+  // Moves on with every change that can change what a search finds: a
+  // component added, an object or a component asked to go or gone, an object
+  // becoming active or inactive, an engine made or ended. Never 0, which a
+  // search that has not run yet holds.
+  inline static std::uint64_t searchVersion_ = 1;
+  static void ObjectsChanged() { ++searchVersion_; }
+  bool Searchable(bool includeInactive) const {
+    return !destroyRequested() && (includeInactive || activeInHierarchy_);
+  }
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_) {
+      if (c->destroyRequested()) continue;
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
+    }
+  }
   template <class T>
   void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    AppendComponents<T>(out);
     for (const Transform* child : transform_.children()) child->gameObject().CollectInChildren<T>(includeInactive, out);
   }
 
@@ -157,5 +235,9 @@ namespace platform {
 template <class T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();
+}
+// Asked of every component in every pass of a frame: kept inline.
+inline bool Component::isActiveAndEnabled() const {
+  return owner_ && enabled_ && owner_->activeInHierarchy() && !destroyRequested();
 }
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -634,17 +635,89 @@ btTransform PhysicsWorld::WorldPoseOf(const ColliderEntry& e) const {
   return PoseOf(c, t.rotation());
 }
 
-void PhysicsWorld::SyncCollider(ColliderEntry& e) {
-  Collider& c = *e.collider;
-  const ColliderShape desc = c.shape();
-  const Vector3 scale = c.transform().lossyScale();
-  const bool trigger = !e.controller && c.isTrigger;
-  const int layer = c.gameObject().layer;
+struct PhysicsWorld::ColliderInputs {
+  ColliderShape desc;
+  bool trigger = false;
+  int layer = 0;
   Rigidbody* attached = nullptr;
-  for (const Transform* t = &c.transform(); t && !attached; t = t->parent()) {
-    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && EntryOf(rb)) attached = rb;
+  BodyEntry* wantBody = nullptr;
+};
+
+bool PhysicsWorld::HoldsBody(const GameObject& object) const {
+  return std::any_of(bodies_.begin(), bodies_.end(),
+                     [&object](const auto& b) { return &b->rigidbody->gameObject() == &object; });
+}
+
+PhysicsWorld::ColliderInputs PhysicsWorld::InputsOf(const ColliderEntry& e) const {
+  const Collider& c = *e.collider;
+  ColliderInputs in;
+  in.desc = c.shape();
+  in.trigger = !e.controller && c.isTrigger;
+  in.layer = c.gameObject().layer;
+  for (const Transform* t = &c.transform(); t && !in.attached; t = t->parent()) {
+    // Only an object that holds a body of this world can attach: most do not,
+    // and their components need no search.
+    if (!HoldsBody(t->gameObject())) continue;
+    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && EntryOf(rb)) in.attached = rb;
   }
-  BodyEntry* wantBody = (!trigger && !e.controller && attached) ? EntryOf(attached) : nullptr;
+  in.wantBody = (!in.trigger && !e.controller && in.attached) ? EntryOf(in.attached) : nullptr;
+  return in;
+}
+
+namespace {
+
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+}  // namespace
+
+bool PhysicsWorld::StillSynced(const ColliderEntry& e, const ColliderInputs& in) {
+  if (e.mode == ColliderEntry::Mode::None || !e.shape || e.synced.empty()) return false;
+  if (!(in.desc == e.desc) || in.trigger != e.trigger || in.layer != e.layer || in.attached != e.attached ||
+      in.wantBody != e.syncedBody) {
+    return false;
+  }
+  size_t i = 0;
+  for (const Transform* t = &e.collider->transform(); t; t = t->parent(), ++i) {
+    if (i == e.synced.size()) return false;
+    const ColliderEntry::Link& link = e.synced[i];
+    if (link.transform != t || !SameBits(link.position, t->localPosition) || !SameBits(link.rotation, t->localRotation) ||
+        !SameBits(link.scale, t->localScale)) {
+      return false;
+    }
+  }
+  return i == e.synced.size();
+}
+
+void PhysicsWorld::RememberSynced(ColliderEntry& e, const ColliderInputs& in) {
+  e.synced.clear();
+  // A pose or scale that is not a number never compares equal, so a sync
+  // redoes its work every time: keep it that way.
+  const bool comparable = e.scale == e.scale && SamePose(e.pose, e.pose);
+  if (e.mode == ColliderEntry::Mode::None || !comparable) return;
+  for (const Transform* t = &e.collider->transform(); t; t = t->parent()) {
+    e.synced.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  }
+  e.syncedBody = in.wantBody;
+}
+
+void PhysicsWorld::SyncCollider(ColliderEntry& e) {
+  const ColliderInputs inputs = InputsOf(e);
+  if (StillSynced(e, inputs)) return;
+  SyncColliderNow(e, inputs);
+  RememberSynced(e, inputs);
+}
+
+void PhysicsWorld::SyncColliderNow(ColliderEntry& e, const ColliderInputs& inputs) {
+  Collider& c = *e.collider;
+  const ColliderShape& desc = inputs.desc;
+  const Vector3 scale = c.transform().lossyScale();
+  const bool trigger = inputs.trigger;
+  const int layer = inputs.layer;
+  Rigidbody* attached = inputs.attached;
+  BodyEntry* wantBody = inputs.wantBody;
   const bool shapeChanged = !e.shape || !(desc == e.desc) || scale != e.scale;
   const bool filterChanged = trigger != e.trigger || layer != e.layer || attached != e.attached;
 
@@ -1459,6 +1532,7 @@ void PhysicsWorld::PlaceController(ColliderEntry& controller, const btVector3& c
   Transform& t = controller.collider->transform();
   t.SetPosition(t.position() + FromBt(delta));
   controller.pose = WorldPoseOf(controller);
+  controller.synced.clear();  // the next sync takes it from the moved transform
   controller.object->setWorldTransform(controller.pose);
   UpdateAabb(*world_, *controller.object);
 }

@@ -59,6 +59,19 @@ struct ColliderEntry final : ObjectEntry {
   int childIndex = -1;
   std::unique_ptr<btCollisionObject> object;  // Mode::Alone
   btTransform pose = btTransform::getIdentity();  // world pose (Alone) or pose in the body (Child)
+
+  // The local poses of the transforms from the collider's object up to its
+  // root, and the body it belonged to, as they were when the Bullet side was
+  // last brought up to date. While all of them hold bit for bit (and the shape
+  // and filter inputs do), a sync would compute the same poses again.
+  struct Link {
+    const Transform* transform = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  std::vector<Link> synced;
+  BodyEntry* syncedBody = nullptr;
 };
 
 // One registered rigid body: a Bullet body over a compound of its colliders.
@@ -213,7 +226,13 @@ class PhysicsWorld {
   struct ContactEvent;
 
   void SyncBody(BodyEntry& body, float dt);
+  struct ColliderInputs;
   void SyncCollider(ColliderEntry& entry);
+  bool HoldsBody(const GameObject& object) const;
+  ColliderInputs InputsOf(const ColliderEntry& entry) const;
+  static bool StillSynced(const ColliderEntry& entry, const ColliderInputs& inputs);
+  static void RememberSynced(ColliderEntry& entry, const ColliderInputs& inputs);
+  void SyncColliderNow(ColliderEntry& entry, const ColliderInputs& inputs);
   void SyncJoint(JointEntry& joint);
   void RebuildCompound(BodyEntry& body);
   void BuildShape(ColliderEntry& entry);
