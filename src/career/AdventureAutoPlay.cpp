@@ -667,13 +667,16 @@ void AdventureAutoPlay::ActInSheet(CharacterMenu& sheet) {
       // Folded cards are opened one by one (an open card shows its button);
       // on the equipment rows a shown "Change" or an empty slot leads to the shop.
       std::vector<platform::Button*> leads;
-      std::vector<platform::Button*> folded;
+      std::vector<std::pair<platform::Button*, std::string>> folded;
+      const std::string place = std::to_string(static_cast<int>(view.CurrentSection)) + "/" +
+                                std::to_string(static_cast<int>(view.CurrentSectionParams.value_or(Equipment::Slot::Undefined))) + "/";
       for (platform::Button* button : buttons) {
         if (!inShownSection(button)) continue;
         platform::GameObject& object = button->gameObject();
         // A card's header is the button its card lies on or under; the card's own row button lies inside the card.
         if (const auto* card = object.GetComponentInChildren<CharacterPerkPanel>()) {
-          if (!card->ShowFullInfo && !openedCards_.contains(&object)) folded.push_back(button);
+          const std::string key = place + button->Caption();
+          if (!card->ShowFullInfo && !openedCards_.contains(key)) folded.emplace_back(button, key);
           continue;
         }
         if (view.CurrentSection == Section::Equipment &&
@@ -686,9 +689,9 @@ void AdventureAutoPlay::ActInSheet(CharacterMenu& sheet) {
         return;
       }
       if (!folded.empty()) {
-        platform::Button* card =
+        const auto& [card, key] =
             folded[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(folded.size())))];
-        openedCards_.insert(&card->gameObject());
+        openedCards_.insert(key);
         card->Click();
         return;
       }

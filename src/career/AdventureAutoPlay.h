@@ -126,7 +126,9 @@ class AdventureAutoPlay : public platform::Component {
   bool shopping_ = false;
   int shopSteps_ = 0;
   bool bought_ = false;
-  std::set<const platform::GameObject*> openedCards_;
+  // A card is known by its section, slot and title: the sheet rebuilds its lists, and a
+  // rebuilt card is the same card to a player.
+  std::set<std::string> openedCards_;
   // The funeral being shown, counted once; whether its graveyard page was seen.
   platform::Ref<Funeral> funeral_;
   bool funeralGraveyardSeen_ = false;
