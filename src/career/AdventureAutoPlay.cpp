@@ -25,7 +25,11 @@
 #include "core/PlayerData.h"
 #include "core/TotalStats.h"
 #include "menus/CharacterCreation.h"
+#include "menus/CharacterMainViewController.h"
 #include "menus/CharacterMenu.h"
+#include "menus/CharacterMenuPurchases.h"
+#include "menus/CharacterPerkPanel.h"
+#include "menus/EmptyEquipmentSlotPanel.h"
 #include "menus/FinalizeCharacter.h"
 #include "menus/MainMenu.h"
 #include "menus/MoveCameraFrontButton.h"
@@ -52,6 +56,7 @@
 #include "presentation/LoadingScreen.h"
 #include "presentation/ScriptedInput.h"
 #include "presentation/TouchToMouseEvent.h"
+#include "rules/EquipmentSelection.h"
 
 namespace kelvard {
 
@@ -64,7 +69,12 @@ using Board = AutoPlayChoices::TitleBoard;
 constexpr const char* kTitleScene = "MainMenu";
 
 // Marks of what has been decided on a board of the title in this visit.
-enum Decision : int { kClan = 0, kReligion = 1, kPersonality = 2, kFirstPerk = 10, kGender = 20, kLevel = 21, kGraveyardFilter = 30 };
+enum Decision : int {
+  kClan = 0, kReligion = 1, kPersonality = 2, kFirstPerk = 10, kGender = 20, kLevel = 21, kName = 22, kGraveyardFilter = 30
+};
+// One life in this many takes a name from the finishing page's "Random Name".
+constexpr int kRandomNameOdds = 3;
+constexpr const char* kRandomNameLabel = "Random Name";
 
 // A caption of digits only is a fighter's level on the pre-fight screen: it opens that fighter's sheet.
 bool IsLevelButton(const std::string& caption) {
@@ -142,6 +152,54 @@ bool TakesTaps(platform::GameObject& object) {
 
 bool ShownObject(const platform::Ref<GenericButton>& button) {
   return button && button->gameObject().activeInHierarchy() && button->enabled();
+}
+
+// The sheet's equipment rows, as its Equipment section lists them.
+constexpr Equipment::Slot kSheetSlots[] = {Equipment::Slot::WeaponHand, Equipment::Slot::ShieldHand,
+                                           Equipment::Slot::Hat,        Equipment::Slot::Beard,
+                                           Equipment::Slot::Chest,      Equipment::Slot::Wrist};
+// Steps a visit to the sheet takes at most before it is closed again.
+constexpr int kShopSteps = 40;
+constexpr std::string_view kBuyForSilver = "Buy $";
+
+int Silver() {
+  const auto career = Player::GetCareerData();
+  return career ? career->money : 0;
+}
+
+// The silver price a sheet button asks ("Buy $N"), or none for another button.
+std::optional<int> SilverPriceOf(const std::string& caption) {
+  if (!caption.starts_with(kBuyForSilver)) return std::nullopt;
+  const std::string digits = caption.substr(kBuyForSilver.size());
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  return std::stoi(digits);
+}
+
+// Whether the sheet's shop would show a "Buy $" the silver covers: the same
+// offer and the same button state the sheet builds its rows from.
+bool SheetSellsWhatSilverCovers() {
+  const auto character = Player::GetCharacterData();
+  const int money = Silver();
+  if (!character || money < 1) return false;
+  for (const Equipment::Slot slot : kSheetSlots) {
+    for (const EquipmentContainer& entry : EquipmentSelection(slot, *character).availableEquipment) {
+      const auto button = CharacterMenuPurchases::GetEquipmentButton(entry);
+      const auto price = SilverPriceOf(button.label);
+      if (button.action == CharacterMenuPurchases::Action::Purchase && price && *price <= money) return true;
+    }
+  }
+  return false;
+}
+
+// The sheet's buttons that take a press now.
+std::vector<platform::Button*> SheetButtons(const CharacterMenu& sheet) {
+  std::vector<platform::Button*> out;
+  for (platform::Button* button : sheet.gameObject().GetComponentsInChildren<platform::Button>()) {
+    if (button->isActiveAndEnabled() && button->IsInteractable()) out.push_back(button);
+  }
+  return out;
 }
 
 platform::GameObject* TravelButton(const RegionGUI& gui, RegionId region) {
@@ -318,6 +376,10 @@ void AdventureAutoPlay::Act() {
     return;
   }
   if (CharacterMenu* sheet = OpenSheet()) {
+    if (shopping_) {
+      ActInSheet(*sheet);
+      return;
+    }
     // The sheet opened by itself on arrival: closed again with its own button.
     if (sheet->closeButton && sheet->closeButton->isActiveAndEnabled() && sheet->closeButton->IsInteractable()) {
       sheet->closeButton->Click();
@@ -449,6 +511,10 @@ void AdventureAutoPlay::ActOnFirstPerkBoard(const std::vector<Tappable>& inView)
 void AdventureAutoPlay::ActOnFinishingPage(const std::vector<Tappable>& inView) {
   std::vector<std::string> captions;
   for (const Tappable& t : inView) captions.push_back(t.caption);
+  if (!decided_.contains(kName) && Shows(captions, kRandomNameLabel)) {
+    decided_.insert(kName);
+    if (platform::Random::Gameplay().Range(0, kRandomNameOdds) == 0 && TapCaption(inView, kRandomNameLabel)) return;
+  }
   AutoPlayChoices::FinishingPage page;
   page.startShown = Shows(captions, FinalizeCharacter::kStartLabel);
   page.storeShown = Shows(captions, FinalizeCharacter::kStoreLabel);
@@ -550,9 +616,110 @@ bool AdventureAutoPlay::ActInHunt() {
   return true;
 }
 
+bool AdventureAutoPlay::OpenSheetToShop() {
+  const HomeGUI* display = platform::GameObject::FindObjectOfType<HomeGUI>();
+  if (!display || !display->IsShown() || !ShownObject(display->customizeButton)) return false;
+  shopping_ = true;
+  shopSteps_ = 0;
+  bought_ = false;
+  openedCards_.clear();
+  Tap(display->customizeButton->gameObject());
+  return true;
+}
+
+void AdventureAutoPlay::ActInSheet(CharacterMenu& sheet) {
+  const auto close = [this, &sheet] {
+    shopping_ = false;
+    if (sheet.closeButton && sheet.closeButton->isActiveAndEnabled() && sheet.closeButton->IsInteractable()) {
+      sheet.closeButton->Click();
+    }
+  };
+  if (bought_ || ++shopSteps_ > kShopSteps || !sheet.mainViewController) {
+    close();
+    return;
+  }
+  CharacterMainViewController& view = *sheet.mainViewController;
+  const auto buttons = SheetButtons(sheet);
+  const auto inShownSection = [&view](const platform::Button* button) {
+    const platform::RectTransform* panel = view.currentContentPanel.get();
+    return panel && button->transform().IsChildOf(panel->transform());
+  };
+  // A price the silver covers, on a card folded open: bought.
+  for (platform::Button* button : buttons) {
+    const auto price = SilverPriceOf(button->Caption());
+    if (price && *price <= Silver() && inShownSection(button)) {
+      bought_ = true;
+      button->Click();
+      return;
+    }
+  }
+  using Section = CharacterMainViewController::Section;
+  const auto equipmentTab = [&view, &close] {
+    if (view.equipmentTab && view.equipmentTab->isActiveAndEnabled() && view.equipmentTab->IsInteractable()) {
+      view.equipmentTab->Click();
+    } else {
+      close();
+    }
+  };
+  switch (view.CurrentSection) {
+    case Section::Equipment:
+    case Section::ChangeEquipment: {
+      // Folded cards are opened one by one (an open card shows its button);
+      // on the equipment rows a shown "Change" or an empty slot leads to the shop.
+      std::vector<platform::Button*> leads;
+      std::vector<std::pair<platform::Button*, std::string>> folded;
+      const std::string place = std::to_string(static_cast<int>(view.CurrentSection)) + "/" +
+                                std::to_string(static_cast<int>(view.CurrentSectionParams.value_or(Equipment::Slot::Undefined))) + "/";
+      for (platform::Button* button : buttons) {
+        if (!inShownSection(button)) continue;
+        platform::GameObject& object = button->gameObject();
+        // A card's header is the button its card lies on or under; the card's own row button lies inside the card.
+        if (const auto* card = object.GetComponentInChildren<CharacterPerkPanel>()) {
+          const std::string key = place + button->Caption();
+          if (!card->ShowFullInfo && !openedCards_.contains(key)) folded.emplace_back(button, key);
+          continue;
+        }
+        if (view.CurrentSection == Section::Equipment &&
+            (button->Caption() == "Change" || object.GetComponentInParent<EmptyEquipmentSlotPanel>())) {
+          leads.push_back(button);
+        }
+      }
+      if (!leads.empty()) {
+        leads[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(leads.size())))]->Click();
+        return;
+      }
+      if (!folded.empty()) {
+        const auto& [card, key] =
+            folded[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(folded.size())))];
+        openedCards_.insert(key);
+        card->Click();
+        return;
+      }
+      // Every card here has been looked at: back to the rows, or out.
+      if (view.CurrentSection == Section::ChangeEquipment) {
+        equipmentTab();
+      } else {
+        close();
+      }
+      return;
+    }
+    case Section::ChangeSkin:
+    case Section::Unknown:
+    case Section::Overview:
+    case Section::Perks:
+    case Section::Home:
+    case Section::NewBuilding:
+    case Section::UpgradeBuilding:
+      equipmentTab();
+      return;
+  }
+}
+
 void AdventureAutoPlay::ActInRegion() {
   const Home* home = Home::Instance();
   if (!home || !home->hasGameStarted()) return;
+  // A visit to the sheet that never opened it is over.
+  shopping_ = false;
   if (ActInHunt()) return;
   AdventureList* list = AdventureList::Instance();
   if (pendingRow_) {
@@ -572,16 +739,16 @@ void AdventureAutoPlay::ActInRegion() {
   std::vector<std::string> stories;
   if (listShown) {
     for (const auto& entry : list->entries) {
-      if (entry.sauna) {
-        view.saunaOffered = true;
-      } else if (entry.name != AdventureList::kCustomizeLabel) {
-        stories.push_back(entry.name);
-      }
+      if (!entry.sauna && entry.name != AdventureList::kCustomizeLabel) stories.push_back(entry.name);
     }
   }
   view.adventures = static_cast<int>(stories.size());
   const RegionGUI* roads = platform::GameObject::FindObjectOfType<RegionGUI>();
   const HomeGUI* display = platform::GameObject::FindObjectOfType<HomeGUI>();
+  // The sauna is on offer through the display's heal button or the list's
+  // sauna row, which the list holds while it is folded too.
+  GenericButton* healButton = display && display->IsShown() && ShownObject(display->healButton) ? display->healButton.get() : nullptr;
+  view.saunaOffered = healButton || (list && list->hasSaunaEntry());
   if (roads && display && display->IsShown()) view.roads = roads->ShownDestinations();
   for (RegionId region : view.roads) {
     if (!visited_.contains(region)) {
@@ -597,12 +764,20 @@ void AdventureAutoPlay::ActInRegion() {
     if (spot->isActiveAndEnabled() && spot->isActive && career && spot->costMoney <= career->money) hunts.push_back(spot);
   }
   view.huntsOffered = static_cast<int>(hunts.size());
+  view.purchaseAffordable = display && display->IsShown() && ShownObject(display->customizeButton) &&
+                            SheetSellsWhatSilverCovers();
 
   using Kind = AutoPlayChoices::RegionActionKind;
   const auto action = AutoPlayChoices::ChooseInRegion(view, platform::Random::Gameplay());
   switch (action.kind) {
-    case Kind::Adventure:
     case Kind::Sauna:
+      if (healButton && platform::Random::Gameplay().Range(0, 2) == 0) {
+        Tap(healButton->gameObject());
+        return;
+      }
+      [[fallthrough]];
+    case Kind::Adventure:
+      if (!list) return;
       pendingRow_ = action.kind == Kind::Sauna ? std::string(AdventureList::kSaunaLabel)
                                                : stories[static_cast<std::size_t>(action.index)];
       if (list->isOpen) {
@@ -621,6 +796,8 @@ void AdventureAutoPlay::ActInRegion() {
       WalkTo(hunts[static_cast<std::size_t>(action.index)]->gameObject());
       return;
     case Kind::Purchase:
+      OpenSheetToShop();
+      return;
     case Kind::Wait:
       return;
   }

@@ -18,6 +18,7 @@ class GameObject;
 
 namespace kelvard {
 
+class CharacterMenu;
 class CharacterMover;
 class Funeral;
 class PerkButton;
@@ -93,6 +94,8 @@ class AdventureAutoPlay : public platform::Component {
   void ActOnFinishingPage(const std::vector<Tappable>& inView);
   void ActAtFuneral();
   void ActInRegion();
+  void ActInSheet(CharacterMenu& sheet);
+  bool OpenSheetToShop();
   bool ActInHunt();
   void PressAButton();
   bool TapCaption(const std::vector<Tappable>& inView, const std::string& caption);
@@ -118,6 +121,14 @@ class AdventureAutoPlay : public platform::Component {
   // The region: the list row to press once the list is open, the avatar's walk.
   std::optional<std::string> pendingRow_;
   platform::Ref<CharacterMover> walker_;
+  // A visit to the character sheet to buy: the steps taken in it, whether
+  // something was bought, and the cards already folded open in this visit.
+  bool shopping_ = false;
+  int shopSteps_ = 0;
+  bool bought_ = false;
+  // A card is known by its section, slot and title: the sheet rebuilds its lists, and a
+  // rebuilt card is the same card to a player.
+  std::set<std::string> openedCards_;
   // The funeral being shown, counted once; whether its graveyard page was seen.
   platform::Ref<Funeral> funeral_;
   bool funeralGraveyardSeen_ = false;

@@ -498,6 +498,11 @@ void Player::OnDisable() {
   syncedToDifferentSaveInstance_.Reset();
 }
 
+void Player::MarkLifeInForeground() {
+  exitMarkerRead_ = true;
+  platform::PlayerSettings::SetInt(kExitGracefullyKey, 0);
+}
+
 void Player::OnApplicationPause(bool paused) {
   if (paused) {
     platform::PlayerSettings::SetInt(kExitGracefullyKey, 1);

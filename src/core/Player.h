@@ -67,6 +67,10 @@ class Player : public platform::Component {
   void ResetData();
   void EraseCareerData();
   static void ContinueGame();
+  // A life begun in this process (from creation): from now on the game runs in
+  // the foreground with a life, so a kill is owned up to at the next start, and
+  // no later Continue of this process reads the marker an earlier one left.
+  static void MarkLifeInForeground();
 
   // A new run: the next load counts the session again.
   static void ResetRun() {

@@ -353,6 +353,7 @@ void CharacterCreation::StartGame() {
   // loads, so a stop during the load loses neither.
   AdventureManager::SaveState(PlayerData::State::Home);
   if (Player* player = Player::Instance()) player->SaveData(false);
+  Player::MarkLifeInForeground();
   platform::Trace::Line("life: begin " + tempChar->name + " clan " + std::string(ToString(tempChar->clan)) +
                         " religion " + std::string(ToString(tempChar->religion)) + " level " +
                         std::to_string(startLevel) + " cost " + std::to_string(epicPrice));

@@ -12,6 +12,7 @@
 #include "online/SocialManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Trace.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Text.h"
 #include "presentation/OverlayMessageManager.h"
@@ -166,6 +167,7 @@ void CharacterMenuPurchases::Purchase(Sheet& sheet, const EquipmentContainer& en
   SoundManager::PlaySound(silver ? SoundManager::SoundEffect::PayMoney : SoundManager::SoundEffect::PayEpic);
 
   const std::string itemId = ItemId(entry);
+  platform::Trace::Line("buy: " + itemId + " " + (silver ? "silver " : "epic ") + std::to_string(price));
   if (const auto character = Player::GetCharacterData()) AddOnce(character->equipment, itemId);
   sheet.Equip(entry.id, slot);
   sheet.RefreshEpic();

@@ -1,7 +1,6 @@
 #include "menus/FinalizeCharacter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "career/GenericOpponent.h"
@@ -215,9 +214,9 @@ void FinalizeCharacter::Finalize(GenericButton& button) {
 
 void FinalizeCharacter::RandomName(GenericButton& /*button*/) {
   if (!creationManager) return;
-  const auto clock = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  platform::Random random(clock);
-  const int seed = random.Range(0, kRandomNameSeeds);
+  // The gameplay stream starts from fresh entropy in every run a player
+  // plays, as the clock would, and repeats a seeded run's names.
+  const int seed = platform::Random::Gameplay().Range(0, kRandomNameSeeds);
   const CharacterData& character = *creationManager->tempChar;
   creationManager->SetDefaultName(GenericOpponent::GetRandomName(character.religion, character.gender, seed),
                                   character.gender);

@@ -138,7 +138,7 @@ ProcessResult Resumed(const fs::path& copy, const fs::path& config) {
 TEST_F(LifeResume, ARoadKilledTenTimesGoesOnWithWhatItSavedAndPlaysItsLivesToTheEnd) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "--auto-choose and --kill-at-frame are developer options";
   std::mt19937 draws(kKillDraws);
-  std::uniform_int_distribution<int> killFrame(300, 3000);
+  std::uniform_int_distribution<int> killFrame(300, 6000);
   struct Check {
     int kill;
     int frame;

@@ -6,6 +6,9 @@
 
 #include "career/AdventureAutoPlay.h"
 #include "core/CoreTestSupport.h"
+#include "core/PlayerData.h"
+#include "core/TotalStats.h"
+#include "core/CharacterData.h"
 #include "menus/MainMenu.h"
 #include "platform/engine/Random.h"
 #include "presentation/LoadingScreen.h"
@@ -44,6 +47,24 @@ TEST_F(AutoPlayTitleTest, AFreshAccountGetsACharacterOfFourPerksThroughTheCreati
   // The clan, the faith, the personality and the first perk, each chosen on its board.
   ASSERT_GE(character->perks.size(), 4u);
   EXPECT_FALSE(character->name.empty());
+  EXPECT_EQ(play->outcome(), AdventureAutoPlay::Outcome::Playing);
+}
+
+TEST_F(AutoPlayTitleTest, AnAccountWhoseLifeEndedInAFuneralBeginsTheNextLifeFromThePlayBoard) {
+  // As a start after a kill during the funeral finds it: the life dead, the funeral its last state.
+  m_.controller->characterData->isAlive = false;
+  m_.controller->characterData->name = "Ulf";
+  m_.player->totalStats->gamesStarted = 3;
+  m_.player->totalStats->deaths = 3;
+  m_.player->playerData->playerState = PlayerData::State::Funeral;
+  ASSERT_FALSE(MainMenu::HasLivingCharacter());
+  platform::Random::SeedGameplay(11);
+  AdventureAutoPlay* play = AdventureAutoPlay::Install(std::nullopt, true);
+  ASSERT_NE(play, nullptr);
+  platform::SceneManager::LoadScene("MainMenu");
+  for (int frame = 0; frame < 6000 && !MainMenu::HasLivingCharacter(); ++frame) engine_->RunFrames(1);
+  ASSERT_TRUE(MainMenu::HasLivingCharacter()) << AdventureAutoPlay::ScreenDescription();
+  EXPECT_EQ(m_.player->totalStats->gamesStarted, 4);
   EXPECT_EQ(play->outcome(), AdventureAutoPlay::Outcome::Playing);
 }
 

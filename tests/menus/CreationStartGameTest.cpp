@@ -5,6 +5,7 @@
 #include "menus/CreationTestSupport.h"
 #include "platform/engine/Trace.h"
 #include "platform/json/Json.h"
+#include "platform/storage/PlayerSettings.h"
 #include "presentation/LoadingScreen.h"
 #include "rules/EquipmentPersistentData.h"
 #include "rules/Experience.h"
@@ -73,6 +74,21 @@ TEST_F(CreationStartGameTest, AFreeStartBeginsTheLifeSavesItAndThenLoadsHome) {
   EXPECT_TRUE(LoadingScreen::loading);
   engine_->RunFrames(2);
   EXPECT_EQ(ActiveScene(), "Home");
+}
+
+TEST_F(CreationStartGameTest, ALifeBegunHereMarksTheGameAsRunningSoTheNextStartOwnsUpToAKill) {
+  platform::PlayerSettings::SetInt(Player::kExitGracefullyKey, 1);
+  BuildBoards();
+  StartFromFinishingPage();
+  // Killed from here on, the next process finds 0 and opens the title with "Oops.".
+  EXPECT_EQ(platform::PlayerSettings::GetInt(Player::kExitGracefullyKey, 1), 0);
+  engine_->RunFrames(2);
+  ASSERT_EQ(ActiveScene(), "Home");
+  // This process's own Continue (from the title, say) is no crash.
+  Player::ContinueGame();
+  engine_->RunFrames(2);
+  EXPECT_EQ(ActiveScene(), "Home");
+  EXPECT_NE(LoadingScreen::text.value_or(""), "Oops.");
 }
 
 TEST_F(CreationStartGameTest, APaidStartPaysStoresTheLowerPointsAndNeverOpensTheStore) {

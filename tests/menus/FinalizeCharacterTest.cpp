@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Random.h"
+
 #include "menus/CreationTestSupport.h"
 
 namespace kelvard::test {
@@ -135,6 +141,25 @@ TEST_F(FinalizeCharacterTest, TheRandomNameBecomesTheDefaultOfItsFaithAndGender)
   EXPECT_FALSE(name.empty());
   EXPECT_EQ(page_->nameMesh->text, name);
   EXPECT_EQ(playerData().GetDefaultName(Religion::Worldly, Gender::Male), name);
+}
+
+TEST_F(FinalizeCharacterTest, RandomNamesRepeatForTheSameGameplaySeed) {
+  BuildBoards();
+  Tap(ReligionButton("worldly"));
+  const auto names = [this] {
+    std::vector<std::string> drawn;
+    for (int press = 0; press < 8; ++press) {
+      Tap(page_->randomNameButton);
+      drawn.push_back(board_->tempChar->name);
+    }
+    return drawn;
+  };
+  platform::Random::SeedGameplay(41);
+  const auto first = names();
+  platform::Random::SeedGameplay(41);
+  EXPECT_EQ(names(), first);
+  // Eight presses from one seed do not all give one name: the presses draw anew.
+  EXPECT_NE(std::count(first.begin(), first.end(), first.front()), 8);
 }
 
 TEST_F(FinalizeCharacterTest, TheStartButtonReadsGetMoreWhileThePointsAreShort) {
