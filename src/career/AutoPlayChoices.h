@@ -48,8 +48,8 @@ class AutoPlayChoices {
     bool genderDecided = false;  // this visit has drawn whether to switch the gender
     bool levelDecided = false;   // ... and whether to start higher
   };
-  // The name stays the one the page proposes for the faith and gender: its
-  // "Random Name" draws from the clock, which a seeded run could not repeat.
+  // "Random Name" is not a step here: the driver presses it on its own draw
+  // before these steps, and the name then stays as the page shows it.
   enum class FinishingStep { None, Gender, Plus, Minus, Start, DecideOnly };
   // Draws one step; DecideOnly when the draw decided to leave a choice as it is
   // (the caller marks it decided). A short purse lowers the level again.
