@@ -71,8 +71,16 @@ std::optional<std::string> AutoPlayChoices::TitleRoadCaption(TitleBoard board, c
 }
 
 int AutoPlayChoices::PickPerk(const std::vector<std::string>& ids, platform::Random& draw) {
-  if (ids.empty()) return 0;
-  return draw.Range(0, static_cast<int>(ids.size()));
+  constexpr int kWorldlyWeight = 6;
+  const auto weight = [](const std::string& id) { return id == "worldly" ? kWorldlyWeight : 1; };
+  int total = 0;
+  for (const auto& id : ids) total += weight(id);
+  int pick = draw.Range(0, total);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    pick -= weight(ids[i]);
+    if (pick < 0) return static_cast<int>(i);
+  }
+  return 0;
 }
 
 AutoPlayChoices::FinishingStep AutoPlayChoices::NextFinishingStep(const FinishingPage& page, platform::Random& draw) {

@@ -35,8 +35,9 @@ class AutoPlayChoices {
                                                      bool livingCharacter, bool visitGraveyard);
 
   // Which of the offered perk buttons of a creation stack is tapped (an index
-  // into ids): each as likely as the next, so every clan, faith and
-  // personality gets its lives.
+  // into ids). A life without a faith is drawn most often: under the computer's
+  // hand a believer's fighter rarely lands a blow in the first duel, and the
+  // life would end before its road begins.
   static int PickPerk(const std::vector<std::string>& ids, platform::Random& draw);
 
   // The finishing page: what is pressed next.

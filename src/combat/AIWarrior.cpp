@@ -114,8 +114,7 @@ void AIWarrior::Init(const InitContext& context) {
   lastErrorCheck = -100.0f;
   // Every later change multiplies, divides or squares, so this attack is never chosen.
   Weight(actionPreferences, A::AttackCarefulPower) = 0.0f;
-  difficulty = std::max(ComputeDifficulty(context.playerHasVictory, context.playerLevel, context.ownLevel),
-                        std::min(minimumDifficulty, maxDifficulty));
+  difficulty = ComputeDifficulty(context.playerHasVictory, context.playerLevel, context.ownLevel);
   actionTimeMod = 4.0f / static_cast<float>(difficulty + 1);
 
   auto& w = actionPreferences;
@@ -331,11 +330,12 @@ void AIWarrior::HandOver() {
     }
     self.ReleaseGuard();
   }
-  // One decision, one blow: an attack is asked for until the fighter has started it. Queued
-  // again behind itself, the first attack chosen would be repeated for the whole fight, even
-  // through the blows taken, and the next decision would never come.
+  // Asked for every frame, an attack is queued again behind itself until a blow interrupts the
+  // fighter. A chain of shield bashes never wounds and keeps a broken defender reeling for good,
+  // and an exhausted fighter would swing at the air without end, so those are asked for only
+  // until they have started.
   if (attackPending_ && self.state() != IWarrior::State::Idle) attackPending_ = false;
-  if (!attackPending_ && action != A::Guard && action != A::Idle) return;
+  if ((action == A::Bash || self.IsExhausted()) && !attackPending_ && action != A::Guard && action != A::Idle) return;
   switch (action) {
     case A::AttackFast: self.SetAction(Warrior::Action::AttackFast); break;
     case A::AttackPower: self.SetAction(Warrior::Action::AttackPower); break;
@@ -815,7 +815,9 @@ AIWarrior::AIAction AIWarrior::SelectAction(const Warrior& self, const Warrior& 
   }
   if (action != A::Idle && action != A::Guard && HasPerk(self, "consistent_to_a_fault")) W(action) *= 5.0f;
   if (combatTime < 15.0f && HasPerk(self, "impulsive")) W(A::Idle) *= 0.1f;
-  if (HasPerk(self, "organized")) SquareActionWeights(prefs);
+  if (HasPerk(self, "organized")) {
+    for (float& v : prefs) v *= v;
+  }
   if (HasPerk(self, "moody")) {
     if (self.randomActive()) {
       W(A::Idle) *= 0.1f;
@@ -827,26 +829,6 @@ AIWarrior::AIAction AIWarrior::SelectAction(const Warrior& self, const Warrior& 
   }
   // 28. The draw.
   return SelectRandomWeightedAction(prefs);
-}
-
-void AIWarrior::SquareActionWeights(Weights& weights) {
-  // Squared as they stand, the pause (six times its base at difficulty 0, and already the
-  // largest weight) would leave an orderly fighter nothing but waiting: under one attack in
-  // a thousand decisions. Only the actions are squared, scaled back to their own sum.
-  // A negative or unusable weight stays out of the draw as it was.
-  const auto counts = [](float w) { return std::isfinite(w) && w > 0.0f; };
-  float sum = 0.0f;
-  float squares = 0.0f;
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    if (static_cast<AIAction>(i) == A::Idle || !counts(weights[i])) continue;
-    sum += weights[i];
-    squares += weights[i] * weights[i];
-  }
-  if (squares <= 0.0f || !std::isfinite(squares)) return;
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    if (static_cast<AIAction>(i) == A::Idle || !counts(weights[i])) continue;
-    weights[i] = weights[i] * weights[i] * (sum / squares);
-  }
 }
 
 AIWarrior::AIAction AIWarrior::SelectRandomWeightedAction(const Weights& weights) {

@@ -62,10 +62,6 @@ class AIWarrior : public platform::Component {
   };
 
   int difficulty = 1;
-  // The lowest difficulty Init may set. The computer fighting for the player (a developer
-  // option) stands in for someone who closes in and strikes; at difficulty 0 two computer
-  // fighters would only wait on each other.
-  int minimumDifficulty = 0;
   platform::Ref<Warrior> warrior;   // its own fighter
   platform::Ref<Warrior> opponent;  // the fighter it fights
   bool isActive = true;
@@ -113,9 +109,6 @@ class AIWarrior : public platform::Component {
 
   static int ComputeDifficulty(bool playerHasVictory, int playerLevel, int ownLevel);
   static float& Weight(Weights& weights, AIAction a) { return weights[static_cast<std::size_t>(a)]; }
-  // Sharpens which action is taken (each weight squared, the favourite gaining most) while
-  // the pauses keep their share of the draw.
-  static void SquareActionWeights(Weights& weights);
 
   void ApplyFields(const platform::SceneFields& fields) override;
 

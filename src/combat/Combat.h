@@ -56,9 +56,6 @@ class Combat : public platform::Component {
   using AttackResult = CombatHitResolver::AttackResult;
 
   static constexpr const char* kTestArenaScene = "CombatProto";
-  // The computer fighting for the player (--ai-both) judges the range and closes in, as a
-  // player would, even in a first fight whose opponent only waits.
-  static constexpr int kPlayerAIMinimumDifficulty = 2;
   static constexpr float kContinueAfterSeconds = 20.0f;
 
   // ---- statics -------------------------------------------------------------------
@@ -146,9 +143,6 @@ class Combat : public platform::Component {
   // Hit detection and resolution.
   // Both fighters' reach tests of one frame of play, the player's first.
   void DetectHits();
-  // A fighter fallen this far below the lower spawn point has fallen to its death.
-  static constexpr float kFallDepth = 25.0f;
-  void CatchFalls();
   void DetectHit(Warrior* attacker, Warrior* target, float distanceSquared);
   void Hit(const platform::Collider& collider);
   void ResolveHit(Warrior& killer, Warrior& victim);

@@ -94,20 +94,19 @@ TEST(AutoPlayChoicesTest, AStartLevelIsRaisedOnlyWhereThePageOffersIt) {
   }
 }
 
-TEST(AutoPlayChoicesTest, ACreationStackGivesEveryOfferedPerkItsShare) {
+TEST(AutoPlayChoicesTest, ACreationStackAlwaysGivesAnOfferedPerkAndMostOftenNoFaith) {
   const std::vector<std::string> faiths{"christian", "pagan", "worldly"};
   std::map<int, int> picks;
   platform::Random draw(11);
-  for (int i = 0; i < 900; ++i) {
+  for (int i = 0; i < 800; ++i) {
     const int pick = AutoPlayChoices::PickPerk(faiths, draw);
     ASSERT_GE(pick, 0);
     ASSERT_LT(pick, 3);
     ++picks[pick];
   }
-  for (int faith = 0; faith < 3; ++faith) {
-    EXPECT_GT(picks[faith], 240) << faiths[static_cast<std::size_t>(faith)];
-    EXPECT_LT(picks[faith], 360) << faiths[static_cast<std::size_t>(faith)];
-  }
+  EXPECT_GT(picks[2], picks[0] + picks[1]);
+  EXPECT_GT(picks[0], 0) << "a believer is still drawn now and then";
+  EXPECT_GT(picks[1], 0);
   platform::Random one(5);
   EXPECT_EQ(AutoPlayChoices::PickPerk({"bear_clan"}, one), 0);
 }

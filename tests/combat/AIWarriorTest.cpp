@@ -271,55 +271,21 @@ TEST_F(AIWarriorTest, ANegativeDominanceFactorRemovesAnAttackFromTheDraw) {
   }
 }
 
-TEST_F(AIWarriorTest, AnOrganizedFighterSharpensItsChoiceOfActionButKeepsItsPace) {
+TEST_F(AIWarriorTest, AnOrganizedFighterSquaresItsWeights) {
   Warrior& player = Fighter("Player");
-  auto weights = [&](std::vector<std::string> perks, bool victory) {
+  auto weights = [&](std::vector<std::string> perks) {
     platform::Random rng(23);
     Warrior& own = Fighter("Computer", std::move(perks));
     AIWarrior& ai = Brain(own, player, rng);
-    ai.Init(Context(victory, victory ? 3 : 1, 1));
+    ai.Init(Context(true, 3, 1));
     ai.range = 2.0f;
     ai.behaviour = B::Probe;
     ai.SelectAction(own, player, "Arena");
     return ai.prefs;
   };
-  const auto idle = static_cast<std::size_t>(A::Idle);
-  const auto fast = static_cast<std::size_t>(A::AttackFast);
-  // A first fight (difficulty 0), where the pause weighs six times its base, and a later one.
-  for (const bool victory : {false, true}) {
-    const auto plain = weights({}, victory);
-    const auto organized = weights({"organized"}, victory);
-    EXPECT_FLOAT_EQ(organized[idle], plain[idle]) << "the pauses keep their weight";
-    float plainActions = 0.0f;
-    float organizedActions = 0.0f;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      if (i == idle) continue;
-      plainActions += plain[i];
-      organizedActions += organized[i];
-      // Squared: the ratio of two actions' weights is squared too.
-      if (plain[i] > 0.0f) {
-        EXPECT_NEAR(organized[i] / organized[fast], (plain[i] / plain[fast]) * (plain[i] / plain[fast]),
-                    1e-4f * (plain[i] / plain[fast]) * (plain[i] / plain[fast]))
-            << i;
-      }
-    }
-    EXPECT_NEAR(organizedActions, plainActions, 1e-3f * plainActions)
-        << "an orderly fighter attacks as often, only more by its favourite";
-    EXPECT_GT(organized[fast], plain[fast]) << "the favourite gains";
-  }
-}
-
-TEST_F(AIWarriorTest, SquaringLeavesOutOfTheDrawWhatWasOutOfIt) {
-  AIWarrior::Weights w{100.0f, 4.0f, -2.0f, 2.0f, 0.0f, std::numeric_limits<float>::infinity(), 2.0f};
-  AIWarrior::SquareActionWeights(w);
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::Idle)], 100.0f);
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackPower)], -2.0f) << "a negative weight is never drawn";
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackCarefulPower)], 0.0f);
-  EXPECT_TRUE(std::isinf(w[static_cast<int>(A::Bash)]));
-  // 4, 2 and 2 sum to 8; squared 16, 4 and 4 scaled to the same sum.
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackFast)], 16.0f * 8.0f / 24.0f);
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackCarefulFast)], 4.0f * 8.0f / 24.0f);
-  EXPECT_FLOAT_EQ(w[static_cast<int>(A::Guard)], 4.0f * 8.0f / 24.0f);
+  const auto plain = weights({});
+  const auto organized = weights({"organized"});
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_FLOAT_EQ(organized[i], plain[i] * plain[i]) << i;
 }
 
 class AIWarriorStepTest : public AIWarriorTest {
@@ -394,36 +360,29 @@ TEST_F(AIWarriorStepTest, NoDecisionsOutsidePlayOrWhileSwitchedOff) {
   EXPECT_EQ(own.nextAction, Warrior::Action::AttackFast);
 }
 
-TEST_F(AIWarriorStepTest, AnAttackIsAskedForUntilItStartsAndTheNextOneIsDecidedAfresh) {
+TEST_F(AIWarriorStepTest, AnAttackIsAskedForAgainButABashOnlyOnce) {
   platform::Random rng(37);
   Warrior& player = Fighter("Player");
-  for (A chosen : {A::AttackFast, A::AttackPower, A::Bash}) {
+  for (A chosen : {A::AttackFast, A::Bash}) {
     Warrior& own = Fighter("Computer");
     AIWarrior& ai = Only(chosen, own, player, rng);
     ai.Step();
-    const auto asked = chosen == A::Bash          ? Warrior::Action::Bash
-                       : chosen == A::AttackPower ? Warrior::Action::AttackPower
-                                                  : Warrior::Action::AttackFast;
-    ASSERT_EQ(own.nextAction, asked) << ToString(chosen);
-    // Not taken up yet (the fighter still stands): asked for again.
-    own.nextAction = Warrior::Action::Idle;
-    ai.Step();
-    EXPECT_EQ(own.nextAction, asked) << ToString(chosen);
-    // The fighter takes the action up and is into its swing, long enough to queue another.
+    const auto asked = chosen == A::Bash ? Warrior::Action::Bash : Warrior::Action::AttackFast;
+    ASSERT_EQ(own.nextAction, asked);
+    // The fighter takes the action up and is into its swing.
     own.nextAction = Warrior::Action::Idle;
     own.SetState(State::Attacking);
-    own.actionTimer = 0.6f;
-    for (int frame = 0; frame < 3; ++frame) ai.Step();
-    EXPECT_EQ(own.nextAction, Warrior::Action::Idle)
-        << ToString(chosen) << ": not chained behind itself, or the first choice would last the whole fight";
-    // Back on its feet, the fighter gets a new decision: now another attack is preferred.
-    ai.actionPreferences.fill(0.0f);
-    ai.actionPreferences[static_cast<int>(A::AttackCarefulFast)] = 50.0f;
-    own.SetState(State::Idle);
-    ai.actionTimer = 0.0f;
+    own.actionTimer = 0.3f;
     ai.Step();
-    EXPECT_EQ(ai.action, A::AttackCarefulFast) << ToString(chosen);
-    EXPECT_EQ(own.nextAction, Warrior::Action::AttackCarefulFast) << ToString(chosen);
+    if (chosen == A::Bash) {
+      EXPECT_EQ(own.nextAction, Warrior::Action::Idle) << "a chain of bashes would never wound";
+    } else {
+      EXPECT_EQ(own.nextAction, Warrior::Action::AttackFast);
+      own.SetExhausted(true);
+      own.nextAction = Warrior::Action::Idle;
+      ai.Step();
+      EXPECT_EQ(own.nextAction, Warrior::Action::Idle) << "an exhausted fighter stops to breathe";
+    }
   }
 }
 

@@ -59,16 +59,16 @@ TEST(ArenaDisplays, TheSeededDuelIsTheSameFightAndEveryWoundIsToldOnTheStatusLin
   TempDir dir;
   const auto run = RunKelvard(Args(dir, "Arena", 6000, {"--headless", "--ai-both", "--seed", "7"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.LinesWith("fight: "), std::vector<std::string>{"fight: victory 15.50s hits 7-0"})
+  EXPECT_EQ(run.LinesWith("fight: "), std::vector<std::string>{"fight: defeat 45.72s hits 1-6"})
       << "the displays draw nothing from the fight's random streams";
   const auto status = run.LinesWith("status: ");
   ASSERT_FALSE(status.empty()) << run.out;
   for (const auto& line : status) {
     EXPECT_TRUE(line.find(" wounded ") != std::string::npos || line.find(" killed ") != std::string::npos) << line;
   }
-  EXPECT_EQ(status.back().rfind("status: You killed the enemy with ", 0), 0u) << "the kill comes last";
+  EXPECT_EQ(status.back().rfind("status: The enemy killed you with ", 0), 0u) << "the kill comes last";
   const auto lines = run.Lines();
-  const auto fight = std::find(lines.begin(), lines.end(), "fight: victory 15.50s hits 7-0");
+  const auto fight = std::find(lines.begin(), lines.end(), "fight: defeat 45.72s hits 1-6");
   const auto kill = std::find(lines.begin(), lines.end(), status.back());
   EXPECT_LT(kill, fight) << "the kill is told as it happens, before the fight's outcome";
 }

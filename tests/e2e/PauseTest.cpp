@@ -17,7 +17,7 @@ namespace kelvard::test {
 namespace {
 
 // Seed 7's duel without any pause (tests/e2e/DuelTest runs the same).
-constexpr const char* kSeed7Fight = "fight: victory 15.50s hits 7-0";
+constexpr const char* kSeed7Fight = "fight: defeat 45.72s hits 1-6";
 
 ProcessResult RunPausedDuel(const TempDir& dir, const std::string& script, int frames = 6000, int seed = 7) {
   const auto file = dir.path() / "input.txt";
@@ -91,7 +91,7 @@ TEST(Pause, WinFightEndsTheDuelInVictory) {
 
 TEST(Pause, TheOpponentWithoutItsMindLosesTheDuel) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP();
-  // With the opponent's mind switched off it stands and falls.
+  // Seed 7 is a defeat with both minds on; with the opponent's switched off it stands and falls.
   TempDir dir;
   const auto r = RunPausedDuel(dir, "wait 600\nkey Escape\npress Opponent AI\npress Resume\n", 20000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
