@@ -109,7 +109,9 @@ TEST(LifeStart, TheCreationBoardsStartALifeInHomeAndTheNextRunResumesIt) {
   EXPECT_EQ(save->careerData->lastRegion, RegionId::Home);
 }
 
-TEST(LifeStart, ARunKilledRightAfterTheStartResumesTheNewLifeWithTheEpicPointsPaid) {
+// A kill right after the start is owned up to at the next start ("Oops." and the title, where the saved life
+// waits for Continue), so a place that crashed the game is not entered again at once.
+TEST(LifeStart, ARunKilledRightAfterTheStartKeepsTheNewLifeWithTheEpicPointsPaid) {
   if (!DeveloperOptionsBuilt()) GTEST_SKIP() << "the traces and the input script are a debug build's";
   SavedGameMachine machine;
   // An account whose best warrior reached level 3 and whose last one is dead: the page proposes level 2 and
@@ -131,7 +133,8 @@ TEST(LifeStart, ARunKilledRightAfterTheStartResumesTheNewLifeWithTheEpicPointsPa
 
   const auto resumed = machine.Run(300);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-  EXPECT_TRUE(Has(resumed.LinesWith("scene: "), "scene: Home")) << resumed.out;
+  EXPECT_TRUE(Has(resumed.Lines(), "loading: Oops.")) << resumed.out;
+  EXPECT_TRUE(Has(resumed.LinesWith("scene: "), "scene: MainMenu")) << resumed.out;
   EXPECT_TRUE(resumed.LinesWith("life: ").empty());
   const auto save = machine.StoredSave();
   ASSERT_TRUE(save && save->playerData && save->characterData);
