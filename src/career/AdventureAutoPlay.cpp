@@ -47,6 +47,7 @@
 #include "platform/gui/GuiContext.h"
 #include "platform/gui/GuiQuery.h"
 #include "platform/gui/TextMesh.h"
+#include "platform/gui/Text.h"
 #include "platform/gui/UiQuery.h"
 #include "platform/physics/Collider.h"
 #include "presentation/CharacterMover.h"
@@ -54,6 +55,7 @@
 #include "presentation/GenericButton.h"
 #include "presentation/KeyboardButton.h"
 #include "presentation/LoadingScreen.h"
+#include "presentation/ModalDialogManager.h"
 #include "presentation/ScriptedInput.h"
 #include "presentation/TouchToMouseEvent.h"
 #include "rules/EquipmentSelection.h"
@@ -367,6 +369,7 @@ void AdventureAutoPlay::Stall() {
 }
 
 void AdventureAutoPlay::Act() {
+  if (AnswerDialog()) return;
   if (scene_ == kTitleScene) {
     ActOnTitle();
     return;
@@ -393,6 +396,21 @@ void AdventureAutoPlay::Act() {
   // The fight plays itself (--ai-both); only its end waits for a press.
   if (Combat::Instance() && Combat::state != Gamestate::Over) return;
   PressAButton();
+}
+
+// A modal dialog (the cloud-save prompt, a notice) holds every screen behind it. It is answered with the last
+// button it shows, the one that asks nothing more of the player ("No thanks", "OK"): the sign-in form behind
+// "Sign in" wants an address and a password the road does not have.
+bool AdventureAutoPlay::AnswerDialog() {
+  ModalDialogManager* dialogs = ModalDialogManager::Instance();
+  if (!dialogs || !dialogs->IsVisible()) return false;
+  for (const auto* button : {&dialogs->tertiaryButton, &dialogs->secondaryButton, &dialogs->primaryButton}) {
+    if (!*button || !(*button)->gameObject().activeInHierarchy()) continue;
+    const auto* label = (*button)->gameObject().GetComponentInChildren<platform::Text>();
+    if (label && platform::ui::PressButton(label->text)) return true;
+  }
+  // Still fading in: the next action tries again.
+  return true;
 }
 
 // ---- the title -----------------------------------------------------------------------------------------------

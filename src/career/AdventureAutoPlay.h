@@ -88,6 +88,7 @@ class AdventureAutoPlay : public platform::Component {
   bool OverlayOpen() const;
   bool Watch();
   void Act();
+  bool AnswerDialog();
   void ActOnTitle();
   void ActOnCreationBoard(const std::vector<Tappable>& inView);
   void ActOnFirstPerkBoard(const std::vector<Tappable>& inView);
