@@ -226,6 +226,7 @@ DesktopBackend::~DesktopBackend() {
   if (audio_) AudioDevice::Install(nullptr);
   audio_.reset();
   SDL_GL_MakeCurrent(window_, context_);
+  if (previousFrameDrawn_) glDeleteSync(previousFrameDrawn_);
   imguiGl_.reset();
   gui_.reset();
   scene_.reset();
@@ -443,8 +444,26 @@ void DesktopBackend::Render(Engine& /*engine*/) {
   {
     GlDriverScope driver;
     SDL_GL_SwapWindow(window_);
+    LimitFramesInFlight();
   }
   ++renderedFrames_;
+}
+
+// A window's swap chain holds the game back once a frame or two wait to be
+// shown; the offscreen driver's swap does not, and a software rasteriser
+// then falls ever further behind, keeping every queued frame's memory (over
+// a gigabyte in a few seconds) and touching fresh pages for each. So a frame
+// waits until the one before it is drawn: this frame's rasterising still
+// overlaps the next frame's game work.
+void DesktopBackend::LimitFramesInFlight() {
+  const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (previousFrameDrawn_) {
+    constexpr GLuint64 kWaitLimitNs = 1'000'000'000;  // a lost driver never hangs the game
+    glClientWaitSync(previousFrameDrawn_, 0, kWaitLimitNs);
+    glDeleteSync(previousFrameDrawn_);
+  }
+  previousFrameDrawn_ = drawn;
 }
 
 void DesktopBackend::EndFrame() {

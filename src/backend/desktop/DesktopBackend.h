@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "backend/desktop/DesktopInput.h"
+#include "backend/desktop/GlHeaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 
@@ -113,10 +114,12 @@ class DesktopBackend final : public Backend {
   void RequestClose();
   void RefreshSize();
   FrameImage ReadFrame() const;
+  void LimitFramesInFlight();
 
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  GLsync previousFrameDrawn_ = nullptr;  // the fence of the last frame sent to the driver
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<SceneRenderer> scene_;

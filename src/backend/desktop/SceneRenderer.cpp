@@ -45,14 +45,16 @@ void main() {
 )";
 
 // Surfaces are lit on the side the camera sees, so planes, quads and open
-// shapes need no back faces.
-const char* kFragment = R"(#version 330 core
+// shapes need no back faces. The plain variant (no TEXTURED) is for surfaces
+// of one colour: without the sampling and the alpha test (decided for the
+// whole draw before it is made), the rasteriser can test depth before it
+// shades, which a software rasteriser feels on every covered pixel.
+const char* kFragmentBody = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform bool uTextured;
 uniform bool uLit;
 uniform bool uFlipV;
 uniform vec2 uUvOffset;
@@ -64,7 +66,9 @@ uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
-  if (uTextured) c *= texture(uTexture, (uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv) + uUvOffset);
+#ifdef TEXTURED
+  c *= texture(uTexture, (uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv) + uUvOffset);
+#endif
   if (c.a < uAlphaCut) discard;
   if (uLit) {
     vec3 n = normalize(vNormal);
@@ -75,6 +79,10 @@ void main() {
   fragColor = c;
 }
 )";
+
+std::string FragmentSource(bool textured) {
+  return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") + kFragmentBody;
+}
 
 const char* kFilterVertex = R"(#version 330 core
 void main() {
@@ -126,25 +134,29 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
+SceneRenderer::Surface::Surface(bool withTexture)
+    : program(kVertex, FragmentSource(withTexture).c_str()) {
+  u.model = program.Uniform("uModel");
+  u.viewProj = program.Uniform("uViewProj");
+  u.normal = program.Uniform("uNormalMatrix");
+  u.color = program.Uniform("uColor");
+  u.lit = program.Uniform("uLit");
+  u.flipV = program.Uniform("uFlipV");
+  u.texture = program.Uniform("uTexture");
+  u.lightDir = program.Uniform("uLightDir");
+  u.lightColor = program.Uniform("uLightColor");
+  u.ambient = program.Uniform("uAmbient");
+  u.eye = program.Uniform("uEye");
+  u.uvOffset = program.Uniform("uUvOffset");
+  u.alphaCut = program.Uniform("uAlphaCut");
+}
+
 SceneRenderer::SceneRenderer(FontLibrary& fonts, TextureCache& textures)
     : fonts_(fonts),
       textures_(textures),
-      program_(kVertex, kFragment),
+      textured_(true),
+      plain_(false),
       filterProgram_(kFilterVertex, kFilterFragment) {
-  u_.model = program_.Uniform("uModel");
-  u_.viewProj = program_.Uniform("uViewProj");
-  u_.normal = program_.Uniform("uNormalMatrix");
-  u_.color = program_.Uniform("uColor");
-  u_.textured = program_.Uniform("uTextured");
-  u_.lit = program_.Uniform("uLit");
-  u_.flipV = program_.Uniform("uFlipV");
-  u_.texture = program_.Uniform("uTexture");
-  u_.lightDir = program_.Uniform("uLightDir");
-  u_.lightColor = program_.Uniform("uLightColor");
-  u_.ambient = program_.Uniform("uAmbient");
-  u_.eye = program_.Uniform("uEye");
-  u_.uvOffset = program_.Uniform("uUvOffset");
-  alphaCut_ = program_.Uniform("uAlphaCut");
   filterColor_ = filterProgram_.Uniform("uColor");
   glGenVertexArrays(1, &filterVao_);
   models_.LoadAll();
@@ -378,16 +390,64 @@ void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
   }
 }
 
+SceneRenderer::Surface& SceneRenderer::Use(Surface& surface) {
+  if (current_ != &surface) {
+    surface.program.Use();
+    current_ = &surface;
+  }
+  return surface;
+}
+
+void SceneRenderer::SetLit(Surface& s, bool lit) {
+  if (s.lit == static_cast<int>(lit)) return;
+  glUniform1i(s.u.lit, lit);
+  s.lit = lit;
+}
+
+void SceneRenderer::SetUvOffset(Surface& s, Vector2 offset) {
+  if (s.uvOffset.x == offset.x && s.uvOffset.y == offset.y) return;
+  glUniform2f(s.u.uvOffset, offset.x, offset.y);
+  s.uvOffset = offset;
+}
+
+void SceneRenderer::SetFlipV(Surface& s, bool flip) {
+  if (s.flipV == static_cast<int>(flip)) return;
+  glUniform1i(s.u.flipV, flip);
+  s.flipV = flip;
+}
+
+void SceneRenderer::SetAlphaCut(Surface& s, float cut) {
+  if (s.alphaCut == cut) return;
+  Use(s);  // uniforms go to the program in use
+  glUniform1f(s.u.alphaCut, cut);
+  s.alphaCut = cut;
+}
+
+void SceneRenderer::BindTexture(GLuint texture) {
+  if (boundTexture_ == texture) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  boundTexture_ = texture;
+}
+
+void SceneRenderer::SetTransform(const Surface& s, const Mat4& world) {
+  glUniformMatrix4fv(s.u.model, 1, GL_FALSE, world.m.data());
+  const auto normal = world.NormalMatrix();
+  glUniformMatrix3fv(s.u.normal, 1, GL_FALSE, normal.data());
+}
+
 void SceneRenderer::DrawItem(const Item& item) {
   if (item.outlined) DrawOutline(item);
-  glUniform2f(u_.uvOffset, item.uvOffset.x, item.uvOffset.y);
-  glUniformMatrix4fv(u_.model, 1, GL_FALSE, item.world.m.data());
-  const auto normal = item.world.NormalMatrix();
-  glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
-  glUniform4f(u_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-  glUniform1i(u_.textured, item.texture != 0);
-  glUniform1i(u_.lit, !item.unlit);
-  if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+  // A surface of one colour below the alpha cut-off would lose every pixel
+  // to the alpha test: it draws nothing.
+  if (!item.texture && item.color.a < alphaCut_) return;
+  Surface& s = Use(item.texture ? textured_ : plain_);
+  if (item.texture) {
+    SetUvOffset(s, item.uvOffset);
+    BindTexture(item.texture);
+  }
+  SetTransform(s, item.world);
+  glUniform4f(s.u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  SetLit(s, !item.unlit);
   meshes_.Get(item.shape).Draw();
 }
 
@@ -396,12 +456,10 @@ void SceneRenderer::DrawItem(const Item& item) {
 void SceneRenderer::DrawOutline(const Item& item) {
   const Mat4 shell = item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale});
   glDepthMask(GL_FALSE);
-  glUniformMatrix4fv(u_.model, 1, GL_FALSE, shell.m.data());
-  const auto normal = shell.NormalMatrix();
-  glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
-  glUniform4f(u_.color, item.outline.r, item.outline.g, item.outline.b, 1.0f);
-  glUniform1i(u_.textured, 0);
-  glUniform1i(u_.lit, 0);
+  Surface& s = Use(plain_);
+  SetTransform(s, shell);
+  glUniform4f(s.u.color, item.outline.r, item.outline.g, item.outline.b, 1.0f);
+  SetLit(s, false);
   meshes_.Get(item.shape).Draw();
   glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
 }
@@ -451,24 +509,31 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   const Vector3 forward = rotation * Vector3::forward();
   const Vector3 eye = camera.orthographic ? position - forward * 1.0e5f : position;
 
-  program_.Use();
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, viewProj.m.data());
   const Lighting& lighting = frameLighting_;
   const Vector3 light = lighting.direction.normalized();
-  glUniform3f(u_.lightDir, light.x, light.y, light.z);
-  glUniform3f(u_.lightColor, lighting.color.r, lighting.color.g, lighting.color.b);
-  glUniform3f(u_.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-  glUniform2f(u_.uvOffset, 0, 0);
-  glUniform3f(u_.eye, eye.x, eye.y, eye.z);
-  glUniform1i(u_.texture, 0);
-  glUniform1i(u_.flipV, 1);
+  current_ = nullptr;  // other programs were in use since the last camera
+  for (Surface* s : {&plain_, &textured_}) {
+    Use(*s);
+    glUniformMatrix4fv(s->u.viewProj, 1, GL_FALSE, viewProj.m.data());
+    glUniform3f(s->u.lightDir, light.x, light.y, light.z);
+    glUniform3f(s->u.lightColor, lighting.color.r, lighting.color.g, lighting.color.b);
+    glUniform3f(s->u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    glUniform3f(s->u.eye, eye.x, eye.y, eye.z);
+    SetUvOffset(*s, {});
+    glUniform1i(s->u.texture, 0);
+    SetFlipV(*s, true);
+  }
   glActiveTexture(GL_TEXTURE0);
+  // The GUI and texture uploads bind textures too: start from a known one.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  boundTexture_ = 0;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUniform1f(alphaCut_, 0.5f);
+  alphaCut_ = 0.5f;
+  SetAlphaCut(textured_, alphaCut_);
   for (const Item& item : opaque_) {
     if (Sees(camera, item.layer)) DrawItem(item);
   }
@@ -476,7 +541,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glUniform1f(alphaCut_, 0.0f);
+  alphaCut_ = 0.0f;
+  SetAlphaCut(textured_, alphaCut_);
   std::vector<const Item*> sorted;
   for (const Item& item : transparent_) {
     if (Sees(camera, item.layer)) sorted.push_back(&item);
@@ -486,23 +552,21 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   for (const Item* item : sorted) DrawItem(*item);
 
   if (!texts_.empty()) {
-    glUniform1i(u_.textured, 1);
-    glUniform1i(u_.lit, 0);
-    glUniform1i(u_.flipV, 0);
-    glUniform2f(u_.uvOffset, 0, 0);
-    glBindTexture(GL_TEXTURE_2D, fonts_.texture());
+    Surface& s = Use(textured_);
+    SetLit(s, false);
+    SetFlipV(s, false);
+    SetUvOffset(s, {});
+    BindTexture(fonts_.texture());
     for (const TextItem& text : texts_) {
       if (!Sees(camera, text.layer)) continue;
-      glUniformMatrix4fv(u_.model, 1, GL_FALSE, text.world.m.data());
-      const auto normal = text.world.NormalMatrix();
-      glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal.data());
-      glUniform4f(u_.color, text.color.r, text.color.g, text.color.b, text.color.a);
+      SetTransform(s, text.world);
+      glUniform4f(s.u.color, text.color.r, text.color.g, text.color.b, text.color.a);
       text.mesh->Draw();
     }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  BindTexture(0);
 }
 
 SceneRenderer::Lighting SceneRenderer::SceneLighting() const {
@@ -518,6 +582,7 @@ void SceneRenderer::ApplyFilter(Color filter) {
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   filterProgram_.Use();
+  current_ = nullptr;
   glUniform4f(filterColor_, std::clamp(filter.r, 0.0f, 1.0f), std::clamp(filter.g, 0.0f, 1.0f),
               std::clamp(filter.b, 0.0f, 1.0f), 1.0f);
   glBindVertexArray(filterVao_);

@@ -120,15 +120,38 @@ class SceneRenderer {
   FigurePoseLibrary poses_;
   Lighting lighting_;
   PrimitiveMeshes meshes_;
-  GlProgram program_;
+  // One variant of the surface shader, where its uniforms are, and the
+  // values last given to the ones that change seldom (so unchanged ones are
+  // not sent to the driver again for every draw).
+  struct Surface {
+    explicit Surface(bool withTexture);
+    GlProgram program;
+    struct {
+      GLint model = -1, viewProj = -1, normal = -1, color = -1, lit = -1, flipV = -1, texture = -1;
+      GLint lightDir = -1, lightColor = -1, ambient = -1, eye = -1, uvOffset = -1, alphaCut = -1;
+    } u;
+    int lit = -1;
+    int flipV = -1;
+    float alphaCut = -1.0f;
+    Vector2 uvOffset{-1.0e9f, -1.0e9f};
+  };
+  Surface& Use(Surface& surface);
+  // These set a uniform of the program in use, which must be s.
+  static void SetLit(Surface& s, bool lit);
+  static void SetUvOffset(Surface& s, Vector2 offset);
+  static void SetFlipV(Surface& s, bool flip);
+  void SetAlphaCut(Surface& s, float cut);
+  static void SetTransform(const Surface& s, const Mat4& world);
+  void BindTexture(GLuint texture);
+
+  Surface textured_;
+  Surface plain_;
+  Surface* current_ = nullptr;
+  GLuint boundTexture_ = 0;
+  float alphaCut_ = 0.5f;  // the alpha test of the pass being drawn
   GlProgram filterProgram_;
   GLuint filterVao_ = 0;
-  struct Uniforms {
-    GLint model = -1, viewProj = -1, normal = -1, color = -1, textured = -1, lit = -1, flipV = -1, texture = -1;
-    GLint lightDir = -1, lightColor = -1, ambient = -1, eye = -1, uvOffset = -1;
-  } u_;
   GLint filterColor_ = -1;
-  GLint alphaCut_ = -1;
 
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
