@@ -383,25 +383,7 @@ TEST_F(PromoFaultsTest, AFaultyReplyPaysNothingAndLeavesTheCodeToRedeemLater) {
 
 class BoardFaultsTest : public DevServerFaultsTest {
  protected:
-  // A board laid out as the title scene has it; it fetches when it starts.
-  ServerMessage& MakeBoard() {
-    auto& root = platform::GameObject::Create("MessageBoard");
-    root.SetActive(false);
-    const auto child = [&root](const char* name) -> platform::GameObject& {
-      auto& o = platform::GameObject::Create(name);
-      o.transform().SetParent(&root.transform());
-      return o;
-    };
-    auto& board = root.AddComponent<ServerMessage>();
-    board.background = platform::Ref<platform::Renderer>(child("Plate").AddComponent<platform::ModelRenderer>());
-    board.textObject = platform::Ref<platform::TextMesh>(child("Text").AddComponent<platform::TextMesh>());
-    board.textObject->text = "as laid out";
-    board.nextButton = platform::Ref<GenericButton>(child("Next").AddComponent<GenericButton>());
-    board.previousButton = platform::Ref<GenericButton>(child("Previous").AddComponent<GenericButton>());
-    board.actionButton = platform::Ref<GenericButton>(child("Action").AddComponent<GenericButton>());
-    root.SetActive(true);
-    return board;
-  }
+  ServerMessage& MakeBoard() { return MakeMessageBoard(); }
 };
 
 TEST_F(BoardFaultsTest, AFaultyReplyHidesTheBoardWithoutATextOrALink) {

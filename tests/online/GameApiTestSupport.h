@@ -8,6 +8,11 @@
 
 #include "DevServer.h"
 #include "core/CoreTestSupport.h"
+#include "online/ServerMessage.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ModelRenderer.h"
+#include "platform/gui/TextMesh.h"
+#include "presentation/GenericButton.h"
 #include "platform/os/Config.h"
 #include "platform/os/Dispatcher.h"
 
@@ -51,6 +56,26 @@ inline bool RunUntilReal(TestEngine& engine, const std::function<bool()>& pred, 
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return false;
+}
+
+// A message board laid out as the title scene has it; it fetches when it starts.
+inline ServerMessage& MakeMessageBoard() {
+  auto& root = platform::GameObject::Create("MessageBoard");
+  root.SetActive(false);
+  const auto child = [&root](const char* name) -> platform::GameObject& {
+    auto& o = platform::GameObject::Create(name);
+    o.transform().SetParent(&root.transform());
+    return o;
+  };
+  auto& board = root.AddComponent<ServerMessage>();
+  board.background = platform::Ref<platform::Renderer>(child("Plate").AddComponent<platform::ModelRenderer>());
+  board.textObject = platform::Ref<platform::TextMesh>(child("Text").AddComponent<platform::TextMesh>());
+  board.textObject->text = "as laid out";
+  board.nextButton = platform::Ref<GenericButton>(child("Next").AddComponent<GenericButton>());
+  board.previousButton = platform::Ref<GenericButton>(child("Previous").AddComponent<GenericButton>());
+  board.actionButton = platform::Ref<GenericButton>(child("Action").AddComponent<GenericButton>());
+  root.SetActive(true);
+  return board;
 }
 
 }  // namespace kelvard::test
