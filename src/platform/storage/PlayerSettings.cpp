@@ -121,8 +121,9 @@ class BackgroundWriter {
   static void Commit(const std::map<std::string, Pending, std::less<>>& batch) {
     std::vector<SettingsDatabase::Binder> binds;
     binds.reserve(batch.size());
-    for (const auto& [key, pending] : batch) {
-      binds.emplace_back([&key, value = pending.value](SettingsDatabase::Statement& s) {
+    for (const auto& entry : batch) {
+      // The batch outlives the commit, so its keys are bound by reference.
+      binds.emplace_back([&key = entry.first, value = entry.second.value](SettingsDatabase::Statement& s) {
         s.BindText(1, key);
         s.Bind(2, static_cast<int64_t>(Kind::Int));
         s.Bind(3, static_cast<int64_t>(value));
