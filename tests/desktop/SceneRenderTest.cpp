@@ -146,6 +146,30 @@ TEST_F(FlatModelTest, CamerasSeeOnlyTheirLayersAndLaterCamerasDrawOver) {
   EXPECT_TRUE(Near(Centre(), {1, 0, 0, 1}));
 }
 
+// The renderer draws near parts first, but two faces at one depth still
+// show the one the scene lists later, whichever lies nearer as a whole.
+TEST_F(FlatModelTest, FacesAtOneDepthShowTheLaterPartWhateverTheDrawingOrder) {
+  for (const bool bigFirst : {true, false}) {
+    SCOPED_TRACE(bigFirst ? "the big box first" : "the small box first");
+    for (GameObject* o : GameObject::AllObjects(true)) GameObject::Destroy(*o);
+    RunFrames(1);
+    AddCamera({0, 0, 0});
+    // Both front faces lie at z = 3; the small box's middle is nearer.
+    const auto big = [] { AddModel("flat", {0, 0, 5}, {1, 0, 0, 1}).transform().localScale = {4, 4, 4}; };
+    const auto small = [] { AddModel("flat", {0, 0, 3.5f}, {0, 1, 0, 1}); };
+    if (bigFirst) {
+      big();
+      small();
+    } else {
+      small();
+      big();
+    }
+    RunFrames(1);
+    EXPECT_TRUE(Near(Centre(), bigFirst ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1}))
+        << Centre().r << " " << Centre().g << " " << Centre().b;
+  }
+}
+
 TEST_F(FlatModelTest, PerspectiveAndOrthographicCamerasPlaceObjectsWhereTheEngineSaysTheyAre) {
   for (const bool orthographic : {false, true}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");

@@ -68,8 +68,8 @@ void main() {
   vec4 c = uColor;
 #ifdef TEXTURED
   c *= texture(uTexture, (uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv) + uUvOffset);
-#endif
   if (c.a < uAlphaCut) discard;
+#endif
   if (uLit) {
     vec3 n = normalize(vNormal);
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
@@ -131,6 +131,43 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   }
   return cp;
 }
+
+// The world box of a shape's local box under a matrix.
+void WorldBox(const PrimitiveMeshes::Bounds& local, const Mat4& world, Vector3& min, Vector3& max) {
+  const Vector3 centre = world.TransformPoint((local.min + local.max) * 0.5f);
+  const Vector3 half = (local.max - local.min) * 0.5f;
+  Vector3 reach;
+  for (int row = 0; row < 3; ++row) {
+    const float r = std::fabs(world.at(row, 0)) * half.x + std::fabs(world.at(row, 1)) * half.y +
+                    std::fabs(world.at(row, 2)) * half.z;
+    (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = r;
+  }
+  min = centre - reach;
+  max = centre + reach;
+}
+
+// How far along the view a box reaches: its nearest and farthest depth.
+struct DepthSpan {
+  float nearest;
+  float farthest;
+};
+DepthSpan Span(Vector3 min, Vector3 max, Vector3 eye, Vector3 forward) {
+  const Vector3 centre = (min + max) * 0.5f;
+  const Vector3 half = (max - min) * 0.5f;
+  const float middle = Vector3::Dot(centre - eye, forward);
+  const float reach = std::fabs(forward.x) * half.x + std::fabs(forward.y) * half.y + std::fabs(forward.z) * half.z;
+  return {middle - reach, middle + reach};
+}
+
+// The gap between two boxes along the axis that parts them most (0 or less
+// where they touch or overlap).
+float Gap(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
+  const auto axis = [](float lo0, float hi0, float lo1, float hi1) { return std::max(lo1 - hi0, lo0 - hi1); };
+  return std::max({axis(aMin.x, aMax.x, bMin.x, bMax.x), axis(aMin.y, aMax.y, bMin.y, bMax.y),
+                   axis(aMin.z, aMax.z, bMin.z, bMax.z)});
+}
+
+float Largest(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
 
@@ -244,7 +281,51 @@ void SceneRenderer::AddModel(const ModelDefinition& model, const Mat4& frame, Co
       item.outlined = true;
       item.outline = material->GetColor(kOutlineColor);
     }
-    (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    Push(item);
+  }
+}
+
+void SceneRenderer::Push(Item item) {
+  WorldBox(meshes_.LocalBounds(item.shape), item.world, item.boundsMin, item.boundsMax);
+  (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+}
+
+// Two parts drawn in either order give the same pixels unless some pixel
+// holds both at one stored depth (the later one wins a tie). Parts whose
+// boxes lie apart by more than the depth buffer's step where they are
+// (times a margin for the rasteriser's rounding and for rays slanting
+// across the view) can never tie, so only such pairs change places. Outlined
+// parts (whose shells leave depth alone) keep their place, and so does
+// everything relative to them.
+void SceneRenderer::OrderFrontToBack(std::vector<const Item*>& parts, const View& view) {
+  constexpr float kDepthSteps = 16777216.0f;  // a 24-bit depth buffer
+  constexpr float kSafeSteps = 32.0f;
+  const auto depth = [&](const Item* i) { return Span(i->boundsMin, i->boundsMax, view.position, view.forward); };
+  const auto apart = [&](const Item* a, const Item* b) {
+    const float farthest = std::max({depth(a).farthest, depth(b).farthest, view.nearZ});
+    const float step = view.orthographic ? (view.farZ - view.nearZ) / kDepthSteps
+                                         : farthest * farthest / (view.nearZ * kDepthSteps);
+    const float rounding = 1.0e-5f * (1.0f + std::max({Largest(a->boundsMin), Largest(a->boundsMax),
+                                                       Largest(b->boundsMin), Largest(b->boundsMax)}));
+    return Gap(a->boundsMin, a->boundsMax, b->boundsMin, b->boundsMax) > kSafeSteps * step + rounding;
+  };
+  const auto key = [&](const Item* i) {
+    return Vector3::Dot((i->boundsMin + i->boundsMax) * 0.5f - view.position, view.forward);
+  };
+  size_t runStart = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i]->outlined) {
+      runStart = i + 1;
+      continue;
+    }
+    const Item* moving = parts[i];
+    const float movingKey = key(moving);
+    size_t at = i;
+    while (at > runStart && movingKey < key(parts[at - 1]) && apart(moving, parts[at - 1])) {
+      parts[at] = parts[at - 1];
+      --at;
+    }
+    parts[at] = moving;
   }
 }
 
@@ -291,7 +372,7 @@ void SceneRenderer::Gather() {
         item.outlined = true;
         item.outline = material->GetColor(kOutlineColor);
       }
-      (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+      Push(item);
     }
     const auto hang = [&](FigureRenderer::Mount mount, const std::string& model, Color color) {
       if (!model.empty()) AddModel(models_.Resolve(model), FigureRig::MountFrame(mounts, mount), color, {}, layer);
@@ -378,7 +459,7 @@ void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
     } else {
       continue;
     }
-    opaque_.push_back(item);
+    Push(item);
     if (named({"head"})) {
       for (const auto& a : figure.attachments) {
         if (a.mount == FigureRenderer::Mount::Head && !a.model.empty()) {
@@ -435,8 +516,8 @@ void SceneRenderer::SetTransform(const Surface& s, const Mat4& world) {
   glUniformMatrix3fv(s.u.normal, 1, GL_FALSE, normal.data());
 }
 
-void SceneRenderer::DrawItem(const Item& item) {
-  if (item.outlined) DrawOutline(item);
+void SceneRenderer::DrawItem(const Item& item, const View& view) {
+  if (item.outlined) DrawOutline(item, view);
   // A surface of one colour below the alpha cut-off would lose every pixel
   // to the alpha test: it draws nothing.
   if (!item.texture && item.color.a < alphaCut_) return;
@@ -453,15 +534,44 @@ void SceneRenderer::DrawItem(const Item& item) {
 
 // The outline: a slightly larger shell of the part in the outline colour,
 // drawn unlit behind the part without writing depth, so only its rim shows.
-void SceneRenderer::DrawOutline(const Item& item) {
+// The shell is of one colour and leaves depth alone, so where a closed,
+// convex shell lies wholly in front of the near plane its back faces add
+// nothing its front faces do not already cover (the front is nearer, so it
+// passes the depth test wherever the back does): they are culled, sparing
+// the rasteriser half the shell's triangles.
+void SceneRenderer::DrawOutline(const Item& item, const View& view) {
   const Mat4 shell = item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale});
   glDepthMask(GL_FALSE);
   Surface& s = Use(plain_);
   SetTransform(s, shell);
   glUniform4f(s.u.color, item.outline.r, item.outline.g, item.outline.b, 1.0f);
   SetLit(s, false);
+  const GLenum cull = ShellCulling(item.shape, shell, view);
+  if (cull != GL_NONE) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull);
+  }
   meshes_.Get(item.shape).Draw();
+  if (cull != GL_NONE) glDisable(GL_CULL_FACE);
   glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
+}
+
+// The faces of a shell to cull, or GL_NONE to draw them all. The shapes face
+// outwards counter-clockwise as the cameras see them; a mirroring matrix
+// turns that round.
+GLenum SceneRenderer::ShellCulling(PrimitiveShape shape, const Mat4& shell, const View& view) const {
+  if (!PrimitiveMeshes::ClosedAndConvex(shape)) return GL_NONE;
+  Vector3 min;
+  Vector3 max;
+  WorldBox(meshes_.LocalBounds(shape), shell, min, max);
+  if (Span(min, max, view.position, view.forward).nearest <= view.nearZ * 1.01f) return GL_NONE;
+  const Vector3 x{shell.at(0, 0), shell.at(1, 0), shell.at(2, 0)};
+  const Vector3 y{shell.at(0, 1), shell.at(1, 1), shell.at(2, 1)};
+  const Vector3 z{shell.at(0, 2), shell.at(1, 2), shell.at(2, 2)};
+  const float turn = Vector3::Dot(Vector3::Cross(x, y), z);
+  const float size = x.magnitude() * y.magnitude() * z.magnitude();
+  if (!(std::fabs(turn) > 1.0e-4f * size)) return GL_NONE;  // flattened: no side to tell
+  return turn > 0 ? GL_BACK : GL_FRONT;
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeight, bool first) {
@@ -534,9 +644,13 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   glDisable(GL_BLEND);
   alphaCut_ = 0.5f;
   SetAlphaCut(textured_, alphaCut_);
+  const View view{position, forward, nearZ, farZ, camera.orthographic};
+  order_.clear();
   for (const Item& item : opaque_) {
-    if (Sees(camera, item.layer)) DrawItem(item);
+    if (Sees(camera, item.layer)) order_.push_back(&item);
   }
+  OrderFrontToBack(order_, view);
+  for (const Item* item : order_) DrawItem(*item, view);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -549,7 +663,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   }
   const auto distance = [&](const Item* i) { return (i->world.TransformPoint({}) - position).sqrMagnitude(); };
   std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return distance(a) > distance(b); });
-  for (const Item* item : sorted) DrawItem(*item);
+  for (const Item* item : sorted) DrawItem(*item, view);
 
   if (!texts_.empty()) {
     Surface& s = Use(textured_);
