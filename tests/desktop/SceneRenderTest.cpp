@@ -170,6 +170,33 @@ TEST_F(FlatModelTest, FacesAtOneDepthShowTheLaterPartWhateverTheDrawingOrder) {
   }
 }
 
+// The renderer leaves out parts wholly outside a camera's view, never one
+// that reaches into it from outside.
+TEST_F(FlatModelTest, APartWhoseMiddleIsOutOfViewStillShowsWhatReachesIn) {
+  for (const bool orthographic : {false, true}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    for (GameObject* o : GameObject::AllObjects(true)) GameObject::Destroy(*o);
+    RunFrames(1);
+    Camera& camera = AddCamera({0, 0, 0});
+    camera.orthographic = orthographic;
+    camera.orthographicSize = 2;
+    // Out past the right edge and below the bottom by its middle; its left
+    // and upper ends reach into the picture.
+    GameObject& beam = AddModel("flat", {5, -2.5f, 3}, {0, 1, 1, 1});
+    beam.transform().localScale = {8, 3, 1};
+    RunFrames(1);
+    const Vector3 inside = camera.WorldToScreenPoint({1.3f, -1.2f, 2.5f});
+    ASSERT_GT(inside.x, 0.0f);
+    ASSERT_LT(inside.x, static_cast<float>(frame().width));
+    ASSERT_GT(inside.y, 0.0f);
+    const Vector3 middle = camera.WorldToScreenPoint({5, -2.5f, 2.5f});
+    ASSERT_TRUE(middle.x > static_cast<float>(frame().width) || middle.y < 0.0f);
+    const int x = static_cast<int>(inside.x);
+    const int y = frame().height - 1 - static_cast<int>(inside.y);
+    EXPECT_TRUE(Near(frame().Pixel(x, y), {0, 1, 1, 1})) << x << "," << y;
+  }
+}
+
 TEST_F(FlatModelTest, PerspectiveAndOrthographicCamerasPlaceObjectsWhereTheEngineSaysTheyAre) {
   for (const bool orthographic : {false, true}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");

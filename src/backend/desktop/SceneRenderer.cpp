@@ -1,6 +1,7 @@
 #include "backend/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cctype>
 #include <cstdint>
@@ -167,6 +168,32 @@ float Gap(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
                    axis(aMin.z, aMax.z, bMin.z, bMax.z)});
 }
 
+// Whether a box lies wholly outside one side of a camera's view (clip space
+// keeps -w <= x, y, z <= w): then nothing of what is inside it can reach a
+// pixel, and drawing it would only cost the driver its vertices.
+bool OutsideView(const Mat4& viewProj, Vector3 min, Vector3 max) {
+  std::array<std::array<float, 4>, 8> clip{};
+  for (int c = 0; c < 8; ++c) {
+    const Vector3 p{(c & 1) ? max.x : min.x, (c & 2) ? max.y : min.y, (c & 4) ? max.z : min.z};
+    for (int row = 0; row < 4; ++row) {
+      clip[static_cast<size_t>(c)][static_cast<size_t>(row)] =
+          viewProj.at(row, 0) * p.x + viewProj.at(row, 1) * p.y + viewProj.at(row, 2) * p.z + viewProj.at(row, 3);
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    bool allBelow = true;
+    bool allAbove = true;
+    for (const auto& v : clip) {
+      const float w = v[3];
+      const float value = v[static_cast<size_t>(axis)];
+      allBelow = allBelow && value < -w;
+      allAbove = allAbove && value > w;
+    }
+    if (allBelow || allAbove) return true;
+  }
+  return false;
+}
+
 float Largest(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
@@ -286,7 +313,16 @@ void SceneRenderer::AddModel(const ModelDefinition& model, const Mat4& frame, Co
 }
 
 void SceneRenderer::Push(Item item) {
-  WorldBox(meshes_.LocalBounds(item.shape), item.world, item.boundsMin, item.boundsMax);
+  // An outlined part reaches as far as its shell.
+  const Mat4 reach = item.outlined ? item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale}) : item.world;
+  WorldBox(meshes_.LocalBounds(item.shape), reach, item.boundsMin, item.boundsMax);
+  if (item.outlined) {
+    Vector3 min;
+    Vector3 max;
+    WorldBox(meshes_.LocalBounds(item.shape), item.world, min, max);
+    item.boundsMin = {std::min(min.x, item.boundsMin.x), std::min(min.y, item.boundsMin.y), std::min(min.z, item.boundsMin.z)};
+    item.boundsMax = {std::max(max.x, item.boundsMax.x), std::max(max.y, item.boundsMax.y), std::max(max.z, item.boundsMax.z)};
+  }
   (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
 }
 
@@ -646,8 +682,11 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   SetAlphaCut(textured_, alphaCut_);
   const View view{position, forward, nearZ, farZ, camera.orthographic};
   order_.clear();
+  const auto shown = [&](const Item& item) {
+    return Sees(camera, item.layer) && !OutsideView(viewProj, item.boundsMin, item.boundsMax);
+  };
   for (const Item& item : opaque_) {
-    if (Sees(camera, item.layer)) order_.push_back(&item);
+    if (shown(item)) order_.push_back(&item);
   }
   OrderFrontToBack(order_, view);
   for (const Item* item : order_) DrawItem(*item, view);
@@ -659,7 +698,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   SetAlphaCut(textured_, alphaCut_);
   std::vector<const Item*> sorted;
   for (const Item& item : transparent_) {
-    if (Sees(camera, item.layer)) sorted.push_back(&item);
+    if (shown(item)) sorted.push_back(&item);
   }
   const auto distance = [&](const Item* i) { return (i->world.TransformPoint({}) - position).sqrMagnitude(); };
   std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return distance(a) > distance(b); });

@@ -71,7 +71,7 @@ class SceneRenderer {
     Vector2 uvOffset;
     bool outlined = false;
     Color outline;
-    // The world box the part lies in (from its shape and matrix).
+    // The world box of what the part draws (its outline shell included).
     Vector3 boundsMin;
     Vector3 boundsMax;
   };
