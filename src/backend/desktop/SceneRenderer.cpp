@@ -540,6 +540,15 @@ void SceneRenderer::SetAlphaCut(Surface& s, float cut) {
   s.alphaCut = cut;
 }
 
+void SceneRenderer::DrawShape(PrimitiveShape shape) {
+  const GlMesh& mesh = meshes_.Get(shape);
+  if (boundMesh_ != &mesh) {
+    mesh.Bind();
+    boundMesh_ = &mesh;
+  }
+  mesh.DrawBound();
+}
+
 void SceneRenderer::BindTexture(GLuint texture) {
   if (boundTexture_ == texture) return;
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -565,7 +574,7 @@ void SceneRenderer::DrawItem(const Item& item, const View& view) {
   SetTransform(s, item.world);
   glUniform4f(s.u.color, item.color.r, item.color.g, item.color.b, item.color.a);
   SetLit(s, !item.unlit);
-  meshes_.Get(item.shape).Draw();
+  DrawShape(item.shape);
 }
 
 // The outline: a slightly larger shell of the part in the outline colour,
@@ -587,7 +596,7 @@ void SceneRenderer::DrawOutline(const Item& item, const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(cull);
   }
-  meshes_.Get(item.shape).Draw();
+  DrawShape(item.shape);
   if (cull != GL_NONE) glDisable(GL_CULL_FACE);
   glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
 }
@@ -658,6 +667,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   const Lighting& lighting = frameLighting_;
   const Vector3 light = lighting.direction.normalized();
   current_ = nullptr;  // other programs were in use since the last camera
+  boundMesh_ = nullptr;
   for (Surface* s : {&plain_, &textured_}) {
     Use(*s);
     glUniformMatrix4fv(s->u.viewProj, 1, GL_FALSE, viewProj.m.data());
@@ -704,6 +714,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return distance(a) > distance(b); });
   for (const Item* item : sorted) DrawItem(*item, view);
 
+  glBindVertexArray(0);
+  boundMesh_ = nullptr;
   if (!texts_.empty()) {
     Surface& s = Use(textured_);
     SetLit(s, false);

@@ -162,11 +162,15 @@ class SceneRenderer {
   void SetAlphaCut(Surface& s, float cut);
   static void SetTransform(const Surface& s, const Mat4& world);
   void BindTexture(GLuint texture);
+  // Draws a primitive, binding its vertices only when the last draw was of
+  // another shape.
+  void DrawShape(PrimitiveShape shape);
 
   Surface textured_;
   Surface plain_;
   Surface* current_ = nullptr;
   GLuint boundTexture_ = 0;
+  const GlMesh* boundMesh_ = nullptr;
   float alphaCut_ = 0.5f;  // the alpha test of the pass being drawn
   GlProgram filterProgram_;
   GLuint filterVao_ = 0;
