@@ -336,33 +336,46 @@ void SceneRenderer::Push(Item item) {
 void SceneRenderer::OrderFrontToBack(std::vector<const Item*>& parts, const View& view) {
   constexpr float kDepthSteps = 16777216.0f;  // a 24-bit depth buffer
   constexpr float kSafeSteps = 32.0f;
-  const auto depth = [&](const Item* i) { return Span(i->boundsMin, i->boundsMax, view.position, view.forward); };
-  const auto apart = [&](const Item* a, const Item* b) {
-    const float farthest = std::max({depth(a).farthest, depth(b).farthest, view.nearZ});
+  // However many parts a scene has, a part moves at most this many places
+  // nearer the front, which keeps the ordering's cost in step with the parts.
+  constexpr size_t kFurthestMove = 48;
+  struct Entry {
+    const Item* item;
+    float key;       // the depth of its box's middle
+    float farthest;  // the depth of its box's far end
+    float largest;   // its largest coordinate, for the rounding of its vertices
+  };
+  std::vector<Entry> entries;
+  entries.reserve(parts.size());
+  for (const Item* part : parts) {
+    const DepthSpan span = Span(part->boundsMin, part->boundsMax, view.position, view.forward);
+    entries.push_back({part, (span.nearest + span.farthest) * 0.5f, span.farthest,
+                       std::max(Largest(part->boundsMin), Largest(part->boundsMax))});
+  }
+  const auto apart = [&](const Entry& a, const Entry& b) {
+    const float farthest = std::max({a.farthest, b.farthest, view.nearZ});
     const float step = view.orthographic ? (view.farZ - view.nearZ) / kDepthSteps
                                          : farthest * farthest / (view.nearZ * kDepthSteps);
-    const float rounding = 1.0e-5f * (1.0f + std::max({Largest(a->boundsMin), Largest(a->boundsMax),
-                                                       Largest(b->boundsMin), Largest(b->boundsMax)}));
-    return Gap(a->boundsMin, a->boundsMax, b->boundsMin, b->boundsMax) > kSafeSteps * step + rounding;
-  };
-  const auto key = [&](const Item* i) {
-    return Vector3::Dot((i->boundsMin + i->boundsMax) * 0.5f - view.position, view.forward);
+    const float rounding = 1.0e-5f * (1.0f + std::max(a.largest, b.largest));
+    return Gap(a.item->boundsMin, a.item->boundsMax, b.item->boundsMin, b.item->boundsMax) >
+           kSafeSteps * step + rounding;
   };
   size_t runStart = 0;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i]->outlined) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].item->outlined) {
       runStart = i + 1;
       continue;
     }
-    const Item* moving = parts[i];
-    const float movingKey = key(moving);
+    const Entry moving = entries[i];
+    const size_t limit = i - std::min(i - runStart, kFurthestMove);
     size_t at = i;
-    while (at > runStart && movingKey < key(parts[at - 1]) && apart(moving, parts[at - 1])) {
-      parts[at] = parts[at - 1];
+    while (at > limit && moving.key < entries[at - 1].key && apart(moving, entries[at - 1])) {
+      entries[at] = entries[at - 1];
       --at;
     }
-    parts[at] = moving;
+    entries[at] = moving;
   }
+  for (size_t i = 0; i < entries.size(); ++i) parts[i] = entries[i].item;
 }
 
 void SceneRenderer::Gather() {
