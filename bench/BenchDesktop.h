@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,6 +65,13 @@ class UserData {
  private:
   Folder folder_;
 };
+
+// The processor time of every thread of this process so far, in seconds.
+inline double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 #ifdef KELVARD_HAVE_DESKTOP
 // The desktop window as the benches draw into it: frames as fast as they

@@ -4,7 +4,9 @@
 // stamina bars, perk timers, status line, exchange panel, wound flash; goal:
 // at most 8.3 ms, 120 frames a second). Each rendered frame moves the game
 // on by 1/120 s whatever the machine's load, and the same duel drawn without
-// its displays shows what the displays themselves cost.
+// its displays shows what the displays themselves cost. A software
+// rasteriser draws on threads of its own: wait_ms is how long a frame waits
+// for it, all_threads_ms the processor time of every thread a frame takes.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,7 @@ class FixedStepDesktop : public platform::Backend {
   void EndFrame() override { desktop_.EndFrame(); }
   bool CloseRequested() const override { return desktop_.CloseRequested(); }
   const char* name() const override { return desktop_.name(); }
+  double drawWaitSeconds() const { return desktop_.drawWaitSeconds(); }
 
  private:
   platform::DesktopBackend desktop_;
@@ -109,20 +112,37 @@ void DesktopDuelFrames(benchmark::State& state, bool displays) {
     state.SkipWithError("no video driver can open a GL 3.3 window here");
     return;
   }
-  ArenaGame game([] { return std::make_unique<FixedStepDesktop>(kelvard::bench::BenchDesktopOptions()); });
+  FixedStepDesktop* desktop = nullptr;
+  ArenaGame game([&desktop] {
+    auto made = std::make_unique<FixedStepDesktop>(kelvard::bench::BenchDesktopOptions());
+    desktop = made.get();
+    return made;
+  });
   // The exchange panel shows only with "Combat info" switched on.
   if (const auto playerData = Player::GetPlayerData()) playerData->enableCombatInfo = true;
   std::uint64_t seed = 1;
   game.EnterFight(seed, displays);
+  // What a frame's time is made of: the waits for the rasteriser to finish
+  // the frame before, and the processor time of every thread (the game's
+  // and the rasteriser's), which unlike the wall time hardly moves with the
+  // machine's load.
+  double waited = 0;
+  double allThreads = 0;
   for (auto _ : state) {
     if (Combat::state != Gamestate::Play) {
       state.PauseTiming();
       game.EnterFight(++seed, displays);
       state.ResumeTiming();
     }
+    const double waitBefore = desktop->drawWaitSeconds();
+    const double cpuBefore = kelvard::bench::ProcessSeconds();
     game.Frame();
+    allThreads += kelvard::bench::ProcessSeconds() - cpuBefore;
+    waited += desktop->drawWaitSeconds() - waitBefore;
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["wait_ms"] = benchmark::Counter(waited * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["all_threads_ms"] = benchmark::Counter(allThreads * 1e3, benchmark::Counter::kAvgIterations);
 }
 void BM_DesktopArenaDisplaysFrame(benchmark::State& state) { DesktopDuelFrames(state, true); }
 void BM_DesktopArenaDuelFrameWithoutDisplays(benchmark::State& state) { DesktopDuelFrames(state, false); }

@@ -146,6 +146,57 @@ TEST_F(FlatModelTest, CamerasSeeOnlyTheirLayersAndLaterCamerasDrawOver) {
   EXPECT_TRUE(Near(Centre(), {1, 0, 0, 1}));
 }
 
+// The renderer draws near parts first, but two faces at one depth still
+// show the one the scene lists later, whichever lies nearer as a whole.
+TEST_F(FlatModelTest, FacesAtOneDepthShowTheLaterPartWhateverTheDrawingOrder) {
+  for (const bool bigFirst : {true, false}) {
+    SCOPED_TRACE(bigFirst ? "the big box first" : "the small box first");
+    for (GameObject* o : GameObject::AllObjects(true)) GameObject::Destroy(*o);
+    RunFrames(1);
+    AddCamera({0, 0, 0});
+    // Both front faces lie at z = 3; the small box's middle is nearer.
+    const auto big = [] { AddModel("flat", {0, 0, 5}, {1, 0, 0, 1}).transform().localScale = {4, 4, 4}; };
+    const auto small = [] { AddModel("flat", {0, 0, 3.5f}, {0, 1, 0, 1}); };
+    if (bigFirst) {
+      big();
+      small();
+    } else {
+      small();
+      big();
+    }
+    RunFrames(1);
+    EXPECT_TRUE(Near(Centre(), bigFirst ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1}))
+        << Centre().r << " " << Centre().g << " " << Centre().b;
+  }
+}
+
+// The renderer leaves out parts wholly outside a camera's view, never one
+// that reaches into it from outside.
+TEST_F(FlatModelTest, APartWhoseMiddleIsOutOfViewStillShowsWhatReachesIn) {
+  for (const bool orthographic : {false, true}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    for (GameObject* o : GameObject::AllObjects(true)) GameObject::Destroy(*o);
+    RunFrames(1);
+    Camera& camera = AddCamera({0, 0, 0});
+    camera.orthographic = orthographic;
+    camera.orthographicSize = 2;
+    // Out past the right edge and below the bottom by its middle; its left
+    // and upper ends reach into the picture.
+    GameObject& beam = AddModel("flat", {5, -2.5f, 3}, {0, 1, 1, 1});
+    beam.transform().localScale = {8, 3, 1};
+    RunFrames(1);
+    const Vector3 inside = camera.WorldToScreenPoint({1.3f, -1.2f, 2.5f});
+    ASSERT_GT(inside.x, 0.0f);
+    ASSERT_LT(inside.x, static_cast<float>(frame().width));
+    ASSERT_GT(inside.y, 0.0f);
+    const Vector3 middle = camera.WorldToScreenPoint({5, -2.5f, 2.5f});
+    ASSERT_TRUE(middle.x > static_cast<float>(frame().width) || middle.y < 0.0f);
+    const int x = static_cast<int>(inside.x);
+    const int y = frame().height - 1 - static_cast<int>(inside.y);
+    EXPECT_TRUE(Near(frame().Pixel(x, y), {0, 1, 1, 1})) << x << "," << y;
+  }
+}
+
 TEST_F(FlatModelTest, PerspectiveAndOrthographicCamerasPlaceObjectsWhereTheEngineSaysTheyAre) {
   for (const bool orthographic : {false, true}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");

@@ -460,7 +460,10 @@ void DesktopBackend::LimitFramesInFlight() {
   glFlush();
   if (previousFrameDrawn_) {
     constexpr GLuint64 kWaitLimitNs = 1'000'000'000;  // a lost driver never hangs the game
+    const std::uint64_t waitStart = SDL_GetPerformanceCounter();
     glClientWaitSync(previousFrameDrawn_, 0, kWaitLimitNs);
+    drawWaitSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - waitStart) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
     glDeleteSync(previousFrameDrawn_);
   }
   previousFrameDrawn_ = drawn;

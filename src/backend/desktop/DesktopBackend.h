@@ -106,6 +106,9 @@ class DesktopBackend final : public Backend {
 
   SDL_Window* window() const { return window_; }
   int renderedFrames() const { return renderedFrames_; }
+  // Seconds the game has spent, over all frames, waiting for the driver to
+  // finish drawing the frame before (what the rasteriser adds to a frame).
+  double drawWaitSeconds() const { return drawWaitSeconds_; }
   SceneRenderer& scene() { return *scene_; }
 
  private:
@@ -138,6 +141,7 @@ class DesktopBackend final : public Backend {
   bool minimized_ = false;
   bool pausedByWindow_ = false;
   int renderedFrames_ = 0;
+  double drawWaitSeconds_ = 0;
 
   std::vector<std::pair<std::string, int>> captures_;  // ScreenCapture requests: path, multiple
   std::optional<std::string> screenshotPath_;

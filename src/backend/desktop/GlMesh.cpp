@@ -47,4 +47,9 @@ void GlMesh::Draw() const {
   glBindVertexArray(0);
 }
 
+void GlMesh::DrawBound() const {
+  if (indexCount_ == 0) return;
+  glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
 }  // namespace platform

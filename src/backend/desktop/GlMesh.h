@@ -29,6 +29,11 @@ class GlMesh {
 
   void Upload(const MeshData& data);
   void Draw() const;
+  // Draws with this mesh's vertex array already bound (see Bind), so a run
+  // of draws of one shape does not make the driver take up its vertex
+  // layout again for each.
+  void Bind() const { glBindVertexArray(vao_); }
+  void DrawBound() const;
   int indexCount() const { return indexCount_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "backend/desktop/PrimitiveMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -147,9 +148,34 @@ MeshData PrimitiveMeshes::Generate(PrimitiveShape shape) {
   return Box();
 }
 
+bool PrimitiveMeshes::ClosedAndConvex(PrimitiveShape shape) {
+  switch (shape) {
+    case PrimitiveShape::Box:
+    case PrimitiveShape::Sphere:
+    case PrimitiveShape::Capsule: return true;
+    // Closed and convex too, but their sides and bottom wind the other way
+    // round from their top (drawn from both sides, that never showed); they
+    // are left out rather than rewound, which would reorder the corners the
+    // rasteriser interpolates from and could round a pixel differently.
+    case PrimitiveShape::Cylinder:
+    case PrimitiveShape::Cone:
+    case PrimitiveShape::Plane:
+    case PrimitiveShape::Quad: return false;
+  }
+  return false;
+}
+
 PrimitiveMeshes::PrimitiveMeshes() {
   for (int i = 0; i < kShapeCount; ++i) {
-    meshes_[static_cast<size_t>(i)] = std::make_unique<GlMesh>(Generate(static_cast<PrimitiveShape>(i)));
+    const MeshData data = Generate(static_cast<PrimitiveShape>(i));
+    Bounds& bounds = bounds_[static_cast<size_t>(i)];
+    bounds = {{data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz},
+              {data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz}};
+    for (const MeshVertex& v : data.vertices) {
+      bounds.min = {std::min(bounds.min.x, v.px), std::min(bounds.min.y, v.py), std::min(bounds.min.z, v.pz)};
+      bounds.max = {std::max(bounds.max.x, v.px), std::max(bounds.max.y, v.py), std::max(bounds.max.z, v.pz)};
+    }
+    meshes_[static_cast<size_t>(i)] = std::make_unique<GlMesh>(data);
   }
 }
 

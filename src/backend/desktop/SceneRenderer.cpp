@@ -1,6 +1,7 @@
 #include "backend/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cctype>
 #include <cstdint>
@@ -68,8 +69,8 @@ void main() {
   vec4 c = uColor;
 #ifdef TEXTURED
   c *= texture(uTexture, (uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv) + uUvOffset);
-#endif
   if (c.a < uAlphaCut) discard;
+#endif
   if (uLit) {
     vec3 n = normalize(vNormal);
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
@@ -131,6 +132,69 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   }
   return cp;
 }
+
+// The world box of a shape's local box under a matrix.
+void WorldBox(const PrimitiveMeshes::Bounds& local, const Mat4& world, Vector3& min, Vector3& max) {
+  const Vector3 centre = world.TransformPoint((local.min + local.max) * 0.5f);
+  const Vector3 half = (local.max - local.min) * 0.5f;
+  Vector3 reach;
+  for (int row = 0; row < 3; ++row) {
+    const float r = std::fabs(world.at(row, 0)) * half.x + std::fabs(world.at(row, 1)) * half.y +
+                    std::fabs(world.at(row, 2)) * half.z;
+    (row == 0 ? reach.x : row == 1 ? reach.y : reach.z) = r;
+  }
+  min = centre - reach;
+  max = centre + reach;
+}
+
+// How far along the view a box reaches: its nearest and farthest depth.
+struct DepthSpan {
+  float nearest;
+  float farthest;
+};
+DepthSpan Span(Vector3 min, Vector3 max, Vector3 eye, Vector3 forward) {
+  const Vector3 centre = (min + max) * 0.5f;
+  const Vector3 half = (max - min) * 0.5f;
+  const float middle = Vector3::Dot(centre - eye, forward);
+  const float reach = std::fabs(forward.x) * half.x + std::fabs(forward.y) * half.y + std::fabs(forward.z) * half.z;
+  return {middle - reach, middle + reach};
+}
+
+// The gap between two boxes along the axis that parts them most (0 or less
+// where they touch or overlap).
+float Gap(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
+  const auto axis = [](float lo0, float hi0, float lo1, float hi1) { return std::max(lo1 - hi0, lo0 - hi1); };
+  return std::max({axis(aMin.x, aMax.x, bMin.x, bMax.x), axis(aMin.y, aMax.y, bMin.y, bMax.y),
+                   axis(aMin.z, aMax.z, bMin.z, bMax.z)});
+}
+
+// Whether a box lies wholly outside one side of a camera's view (clip space
+// keeps -w <= x, y, z <= w): then nothing of what is inside it can reach a
+// pixel, and drawing it would only cost the driver its vertices.
+bool OutsideView(const Mat4& viewProj, Vector3 min, Vector3 max) {
+  std::array<std::array<float, 4>, 8> clip{};
+  for (int c = 0; c < 8; ++c) {
+    const Vector3 p{(c & 1) ? max.x : min.x, (c & 2) ? max.y : min.y, (c & 4) ? max.z : min.z};
+    for (int row = 0; row < 4; ++row) {
+      clip[static_cast<size_t>(c)][static_cast<size_t>(row)] =
+          viewProj.at(row, 0) * p.x + viewProj.at(row, 1) * p.y + viewProj.at(row, 2) * p.z + viewProj.at(row, 3);
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    bool allBelow = true;
+    bool allAbove = true;
+    for (const auto& v : clip) {
+      const float w = v[3];
+      const float value = v[static_cast<size_t>(axis)];
+      allBelow = allBelow && value < -w;
+      allAbove = allAbove && value > w;
+    }
+    if (allBelow || allAbove) return true;
+  }
+  return false;
+}
+
+float Largest(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
 
@@ -244,8 +308,74 @@ void SceneRenderer::AddModel(const ModelDefinition& model, const Mat4& frame, Co
       item.outlined = true;
       item.outline = material->GetColor(kOutlineColor);
     }
-    (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+    Push(item);
   }
+}
+
+void SceneRenderer::Push(Item item) {
+  // An outlined part reaches as far as its shell.
+  const Mat4 reach = item.outlined ? item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale}) : item.world;
+  WorldBox(meshes_.LocalBounds(item.shape), reach, item.boundsMin, item.boundsMax);
+  if (item.outlined) {
+    Vector3 min;
+    Vector3 max;
+    WorldBox(meshes_.LocalBounds(item.shape), item.world, min, max);
+    item.boundsMin = {std::min(min.x, item.boundsMin.x), std::min(min.y, item.boundsMin.y), std::min(min.z, item.boundsMin.z)};
+    item.boundsMax = {std::max(max.x, item.boundsMax.x), std::max(max.y, item.boundsMax.y), std::max(max.z, item.boundsMax.z)};
+  }
+  (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+}
+
+// Two parts drawn in either order give the same pixels unless some pixel
+// holds both at one stored depth (the later one wins a tie). Parts whose
+// boxes lie apart by more than the depth buffer's step where they are
+// (times a margin for the rasteriser's rounding and for rays slanting
+// across the view) can never tie, so only such pairs change places. Outlined
+// parts (whose shells leave depth alone) keep their place, and so does
+// everything relative to them.
+void SceneRenderer::OrderFrontToBack(std::vector<const Item*>& parts, const View& view) {
+  constexpr float kDepthSteps = 16777216.0f;  // a 24-bit depth buffer
+  constexpr float kSafeSteps = 32.0f;
+  // However many parts a scene has, a part moves at most this many places
+  // nearer the front, which keeps the ordering's cost in step with the parts.
+  constexpr size_t kFurthestMove = 48;
+  struct Entry {
+    const Item* item;
+    float key;       // the depth of its box's middle
+    float farthest;  // the depth of its box's far end
+    float largest;   // its largest coordinate, for the rounding of its vertices
+  };
+  std::vector<Entry> entries;
+  entries.reserve(parts.size());
+  for (const Item* part : parts) {
+    const DepthSpan span = Span(part->boundsMin, part->boundsMax, view.position, view.forward);
+    entries.push_back({part, (span.nearest + span.farthest) * 0.5f, span.farthest,
+                       std::max(Largest(part->boundsMin), Largest(part->boundsMax))});
+  }
+  const auto apart = [&](const Entry& a, const Entry& b) {
+    const float farthest = std::max({a.farthest, b.farthest, view.nearZ});
+    const float step = view.orthographic ? (view.farZ - view.nearZ) / kDepthSteps
+                                         : farthest * farthest / (view.nearZ * kDepthSteps);
+    const float rounding = 1.0e-5f * (1.0f + std::max(a.largest, b.largest));
+    return Gap(a.item->boundsMin, a.item->boundsMax, b.item->boundsMin, b.item->boundsMax) >
+           kSafeSteps * step + rounding;
+  };
+  size_t runStart = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].item->outlined) {
+      runStart = i + 1;
+      continue;
+    }
+    const Entry moving = entries[i];
+    const size_t limit = i - std::min(i - runStart, kFurthestMove);
+    size_t at = i;
+    while (at > limit && moving.key < entries[at - 1].key && apart(moving, entries[at - 1])) {
+      entries[at] = entries[at - 1];
+      --at;
+    }
+    entries[at] = moving;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) parts[i] = entries[i].item;
 }
 
 void SceneRenderer::Gather() {
@@ -291,7 +421,7 @@ void SceneRenderer::Gather() {
         item.outlined = true;
         item.outline = material->GetColor(kOutlineColor);
       }
-      (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+      Push(item);
     }
     const auto hang = [&](FigureRenderer::Mount mount, const std::string& model, Color color) {
       if (!model.empty()) AddModel(models_.Resolve(model), FigureRig::MountFrame(mounts, mount), color, {}, layer);
@@ -378,7 +508,7 @@ void SceneRenderer::AddRagdoll(const FigureRenderer& figure) {
     } else {
       continue;
     }
-    opaque_.push_back(item);
+    Push(item);
     if (named({"head"})) {
       for (const auto& a : figure.attachments) {
         if (a.mount == FigureRenderer::Mount::Head && !a.model.empty()) {
@@ -423,6 +553,15 @@ void SceneRenderer::SetAlphaCut(Surface& s, float cut) {
   s.alphaCut = cut;
 }
 
+void SceneRenderer::DrawShape(PrimitiveShape shape) {
+  const GlMesh& mesh = meshes_.Get(shape);
+  if (boundMesh_ != &mesh) {
+    mesh.Bind();
+    boundMesh_ = &mesh;
+  }
+  mesh.DrawBound();
+}
+
 void SceneRenderer::BindTexture(GLuint texture) {
   if (boundTexture_ == texture) return;
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -435,8 +574,8 @@ void SceneRenderer::SetTransform(const Surface& s, const Mat4& world) {
   glUniformMatrix3fv(s.u.normal, 1, GL_FALSE, normal.data());
 }
 
-void SceneRenderer::DrawItem(const Item& item) {
-  if (item.outlined) DrawOutline(item);
+void SceneRenderer::DrawItem(const Item& item, const View& view) {
+  if (item.outlined) DrawOutline(item, view);
   // A surface of one colour below the alpha cut-off would lose every pixel
   // to the alpha test: it draws nothing.
   if (!item.texture && item.color.a < alphaCut_) return;
@@ -448,20 +587,49 @@ void SceneRenderer::DrawItem(const Item& item) {
   SetTransform(s, item.world);
   glUniform4f(s.u.color, item.color.r, item.color.g, item.color.b, item.color.a);
   SetLit(s, !item.unlit);
-  meshes_.Get(item.shape).Draw();
+  DrawShape(item.shape);
 }
 
 // The outline: a slightly larger shell of the part in the outline colour,
 // drawn unlit behind the part without writing depth, so only its rim shows.
-void SceneRenderer::DrawOutline(const Item& item) {
+// The shell is of one colour and leaves depth alone, so where a closed,
+// convex shell lies wholly in front of the near plane its back faces add
+// nothing its front faces do not already cover (the front is nearer, so it
+// passes the depth test wherever the back does): they are culled, sparing
+// the rasteriser half the shell's triangles.
+void SceneRenderer::DrawOutline(const Item& item, const View& view) {
   const Mat4 shell = item.world * Mat4::Scale({kOutlineScale, kOutlineScale, kOutlineScale});
   glDepthMask(GL_FALSE);
   Surface& s = Use(plain_);
   SetTransform(s, shell);
   glUniform4f(s.u.color, item.outline.r, item.outline.g, item.outline.b, 1.0f);
   SetLit(s, false);
-  meshes_.Get(item.shape).Draw();
+  const GLenum cull = ShellCulling(item.shape, shell, view);
+  if (cull != GL_NONE) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull);
+  }
+  DrawShape(item.shape);
+  if (cull != GL_NONE) glDisable(GL_CULL_FACE);
   glDepthMask(item.color.a < 0.999f ? GL_FALSE : GL_TRUE);
+}
+
+// The faces of a shell to cull, or GL_NONE to draw them all. The shapes face
+// outwards counter-clockwise as the cameras see them; a mirroring matrix
+// turns that round.
+GLenum SceneRenderer::ShellCulling(PrimitiveShape shape, const Mat4& shell, const View& view) const {
+  if (!PrimitiveMeshes::ClosedAndConvex(shape)) return GL_NONE;
+  Vector3 min;
+  Vector3 max;
+  WorldBox(meshes_.LocalBounds(shape), shell, min, max);
+  if (Span(min, max, view.position, view.forward).nearest <= view.nearZ * 1.01f) return GL_NONE;
+  const Vector3 x{shell.at(0, 0), shell.at(1, 0), shell.at(2, 0)};
+  const Vector3 y{shell.at(0, 1), shell.at(1, 1), shell.at(2, 1)};
+  const Vector3 z{shell.at(0, 2), shell.at(1, 2), shell.at(2, 2)};
+  const float turn = Vector3::Dot(Vector3::Cross(x, y), z);
+  const float size = x.magnitude() * y.magnitude() * z.magnitude();
+  if (!(std::fabs(turn) > 1.0e-4f * size)) return GL_NONE;  // flattened: no side to tell
+  return turn > 0 ? GL_BACK : GL_FRONT;
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeight, bool first) {
@@ -512,6 +680,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   const Lighting& lighting = frameLighting_;
   const Vector3 light = lighting.direction.normalized();
   current_ = nullptr;  // other programs were in use since the last camera
+  boundMesh_ = nullptr;
   for (Surface* s : {&plain_, &textured_}) {
     Use(*s);
     glUniformMatrix4fv(s->u.viewProj, 1, GL_FALSE, viewProj.m.data());
@@ -534,9 +703,16 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   glDisable(GL_BLEND);
   alphaCut_ = 0.5f;
   SetAlphaCut(textured_, alphaCut_);
+  const View view{position, forward, nearZ, farZ, camera.orthographic};
+  order_.clear();
+  const auto shown = [&](const Item& item) {
+    return Sees(camera, item.layer) && !OutsideView(viewProj, item.boundsMin, item.boundsMax);
+  };
   for (const Item& item : opaque_) {
-    if (Sees(camera, item.layer)) DrawItem(item);
+    if (shown(item)) order_.push_back(&item);
   }
+  OrderFrontToBack(order_, view);
+  for (const Item* item : order_) DrawItem(*item, view);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -545,12 +721,14 @@ void SceneRenderer::DrawCamera(const Camera& camera, int fullWidth, int fullHeig
   SetAlphaCut(textured_, alphaCut_);
   std::vector<const Item*> sorted;
   for (const Item& item : transparent_) {
-    if (Sees(camera, item.layer)) sorted.push_back(&item);
+    if (shown(item)) sorted.push_back(&item);
   }
   const auto distance = [&](const Item* i) { return (i->world.TransformPoint({}) - position).sqrMagnitude(); };
   std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return distance(a) > distance(b); });
-  for (const Item* item : sorted) DrawItem(*item);
+  for (const Item* item : sorted) DrawItem(*item, view);
 
+  glBindVertexArray(0);
+  boundMesh_ = nullptr;
   if (!texts_.empty()) {
     Surface& s = Use(textured_);
     SetLit(s, false);

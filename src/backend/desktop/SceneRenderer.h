@@ -71,6 +71,9 @@ class SceneRenderer {
     Vector2 uvOffset;
     bool outlined = false;
     Color outline;
+    // The world box of what the part draws (its outline shell included).
+    Vector3 boundsMin;
+    Vector3 boundsMax;
   };
   struct TextItem {
     const GlMesh* mesh = nullptr;
@@ -109,9 +112,25 @@ class SceneRenderer {
   void AddModel(const ModelDefinition& model, const Mat4& frame, Color tint, const std::string& textureOverride, int layer,
                 const Material* material = nullptr);
   void AddRagdoll(const FigureRenderer& figure);
+  // What a camera's view needs to order and cull the parts it draws.
+  struct View {
+    Vector3 position;
+    Vector3 forward;
+    float nearZ = 0;
+    float farZ = 0;
+    bool orthographic = false;
+  };
+  // Files a part as opaque or see-through, with its world box.
+  void Push(Item item);
+  // Nearest parts first within each run of parts without an outline, so the
+  // rasteriser's depth test turns away what lies behind them before it is
+  // shaded; a part passes another only where no pixel can hold both at the
+  // same depth, so the picture stays the same.
+  static void OrderFrontToBack(std::vector<const Item*>& parts, const View& view);
   void DrawCamera(const Camera& camera, int width, int height, bool first);
-  void DrawItem(const Item& item);
-  void DrawOutline(const Item& item);
+  void DrawItem(const Item& item, const View& view);
+  void DrawOutline(const Item& item, const View& view);
+  GLenum ShellCulling(PrimitiveShape shape, const Mat4& shell, const View& view) const;
   void ApplyFilter(Color filter);
 
   FontLibrary& fonts_;
@@ -143,11 +162,15 @@ class SceneRenderer {
   void SetAlphaCut(Surface& s, float cut);
   static void SetTransform(const Surface& s, const Mat4& world);
   void BindTexture(GLuint texture);
+  // Draws a primitive, binding its vertices only when the last draw was of
+  // another shape.
+  void DrawShape(PrimitiveShape shape);
 
   Surface textured_;
   Surface plain_;
   Surface* current_ = nullptr;
   GLuint boundTexture_ = 0;
+  const GlMesh* boundMesh_ = nullptr;
   float alphaCut_ = 0.5f;  // the alpha test of the pass being drawn
   GlProgram filterProgram_;
   GLuint filterVao_ = 0;
@@ -156,6 +179,7 @@ class SceneRenderer {
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<TextItem> texts_;
+  std::vector<const Item*> order_;  // the opaque parts one camera draws, in drawing order
   std::unordered_map<const TextMesh*, CachedText> textCache_;
   Lighting frameLighting_;
   std::vector<FigureRig::Piece> pieces_;
