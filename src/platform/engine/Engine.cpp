@@ -312,7 +312,7 @@ void Engine::RunInvokes() {
 
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
   const int token = nextHook_++;
-  hooks_.push_back({token, {phase, std::move(hook)}});
+  hooks_.push_back({token, {phase, std::make_shared<const std::function<void()>>(std::move(hook))}});
   return token;
 }
 
@@ -321,10 +321,16 @@ void Engine::RemovePhaseHook(int token) {
 }
 
 void Engine::RunHooks(Phase phase) {
-  const auto snapshot = hooks_;
-  for (const auto& [token, hook] : snapshot) {
-    if (hook.first == phase) hook.second();
+  // The hooks of the phase as they are now: one added by a hook waits for the
+  // next time, one removed by a hook still runs this once. The list's buffer
+  // is lent back and forth so a frame's phases allocate nothing.
+  auto due = std::exchange(dueHooks_, {});
+  for (const auto& [token, hook] : hooks_) {
+    if (hook.first == phase) due.push_back(hook.second);
   }
+  for (const auto& hook : due) (*hook)();
+  due.clear();
+  dueHooks_ = std::move(due);
 }
 
 Engine::PassList& Engine::TakeInNew(PassList& list) {

@@ -171,7 +171,8 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<std::pair<int, std::pair<Phase, std::function<void()>>>> hooks_;
+  std::vector<std::pair<int, std::pair<Phase, std::shared_ptr<const std::function<void()>>>>> hooks_;
+  std::vector<std::shared_ptr<const std::function<void()>>> dueHooks_;  // RunHooks' buffer
   std::function<void(const std::function<void()>&)> guiPass_;
   std::function<void()> guiPrologue_;
   Scene activeScene_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -93,7 +94,7 @@ struct JsonCache {
   // many times over; a stray huge file is simply read each time.
   static constexpr std::size_t kMaxFileBytes = 512 * 1024;
   static constexpr std::size_t kMaxTotalBytes = 4 * 1024 * 1024;
-  std::map<std::filesystem::path, Entry> entries;
+  std::unordered_map<std::string, Entry> entries;  // by the file's full path
   std::size_t totalBytes = 0;
   std::mutex mutex;
 };
@@ -113,7 +114,7 @@ void ForgetJson() {
 std::shared_ptr<const Json> CachedJson(const std::filesystem::path& file, const FileStamp& stamp) {
   auto& cache = TheJsonCache();
   std::lock_guard lock(cache.mutex);
-  const auto it = cache.entries.find(file);
+  const auto it = cache.entries.find(file.native());
   if (it == cache.entries.end()) return nullptr;
   if (it->second.stamp == stamp) return it->second.document;
   cache.totalBytes -= static_cast<std::size_t>(it->second.stamp.size);
@@ -121,12 +122,27 @@ std::shared_ptr<const Json> CachedJson(const std::filesystem::path& file, const 
   return nullptr;
 }
 
+// A file written moments ago may be written again within the file system's
+// clock tick, leaving every stamp field as it was: such a file is read anew
+// each time until it has rested a while.
+bool RestedLongEnough(const FileStamp& stamp) {
+  constexpr std::int64_t kRestNanos = 2'000'000'000;
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+  return now - stamp.modified >= kRestNanos;
+}
+
 void KeepJson(const std::filesystem::path& file, const FileStamp& stamp, std::shared_ptr<const Json> document) {
+  if (!RestedLongEnough(stamp)) return;
   const auto bytes = static_cast<std::size_t>(stamp.size);
   auto& cache = TheJsonCache();
   std::lock_guard lock(cache.mutex);
   if (bytes > JsonCache::kMaxFileBytes || cache.totalBytes + bytes > JsonCache::kMaxTotalBytes) return;
-  if (!cache.entries.insert_or_assign(file, JsonCache::Entry{stamp, std::move(document)}).second) return;
+  if (const auto old = cache.entries.find(file.native()); old != cache.entries.end()) {
+    cache.totalBytes -= static_cast<std::size_t>(old->second.stamp.size);
+    cache.entries.erase(old);
+  }
+  cache.entries.emplace(file.native(), JsonCache::Entry{stamp, std::move(document)});
   cache.totalBytes += bytes;
 }
 

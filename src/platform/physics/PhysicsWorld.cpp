@@ -520,7 +520,24 @@ void PhysicsWorld::Remove(Joint& joint) {
 
 void PhysicsWorld::Sync() {
   for (auto& b : bodies_) SyncBody(*b, lastDt_);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  // Checking a collider is a handful of scattered reads (its entry, the
+  // component, its objects); asking for the next ones' early lets the
+  // memory fetch them while this one is compared.
+  const size_t count = colliders_.size();
+  for (size_t i = 0; i < count && i < colliders_.size(); ++i) {
+    if (i + 4 < colliders_.size()) __builtin_prefetch(colliders_[i + 4].get());
+    if (i + 2 < colliders_.size()) {
+      const ColliderEntry& ahead = *colliders_[i + 2];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(ahead.synced.data());
+    }
+    if (i + 1 < colliders_.size()) {
+      const Collider& next = *colliders_[i + 1]->collider;
+      __builtin_prefetch(&next.gameObject().layer);
+      __builtin_prefetch(&next.transform().localPosition);
+    }
+    SyncCollider(*colliders_[i]);
+  }
   for (auto& b : bodies_) {
     if (b->compoundDirty) RebuildCompound(*b);
   }
@@ -739,7 +756,31 @@ void PhysicsWorld::RememberSynced(ColliderEntry& e, const ColliderInputs& in) {
   e.syncedBodies = in.bodies;
 }
 
+bool PhysicsWorld::UnchangedSinceSynced(const ColliderEntry& e) const {
+  if (e.mode == ColliderEntry::Mode::None || !e.shape || e.synced.empty() || e.syncedBodies != bodyRegistrations_) {
+    return false;
+  }
+  const Collider& c = *e.collider;
+  const bool trigger = !e.controller && c.isTrigger;
+  if (trigger != e.trigger || c.gameObject().layer != e.layer || e.syncedAttached != e.attached) return false;
+  BodyEntry* wantBody = (!trigger && !e.controller && e.syncedAttached) ? EntryOf(e.syncedAttached) : nullptr;
+  if (wantBody != e.syncedBody || !(c.shape() == e.desc)) return false;
+  size_t i = 0;
+  for (const Transform* t = &c.transform(); t; t = t->parent(), ++i) {
+    if (i == e.synced.size()) return false;
+    const ColliderEntry::Link& link = e.synced[i];
+    if (link.transform != t || !SameBits(link.position, t->localPosition) || !SameBits(link.rotation, t->localRotation) ||
+        !SameBits(link.scale, t->localScale)) {
+      return false;
+    }
+  }
+  return i == e.synced.size();
+}
+
 void PhysicsWorld::SyncCollider(ColliderEntry& e) {
+  // Most colliders at most syncs: the same objects, bodies, shape, filter
+  // and poses as last time, found in one walk up the objects.
+  if (UnchangedSinceSynced(e)) return;
   const ColliderInputs inputs = InputsOf(e);
   if (StillSynced(e, inputs)) {
     // The search just made holds until the objects or the bodies change.

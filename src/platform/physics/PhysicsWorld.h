@@ -236,6 +236,7 @@ class PhysicsWorld {
   bool HoldsBody(const GameObject& object) const;
   ColliderInputs InputsOf(const ColliderEntry& entry) const;
   bool SameObjectsAsSynced(const ColliderEntry& entry) const;
+  bool UnchangedSinceSynced(const ColliderEntry& entry) const;
   Rigidbody* AttachedBodyOf(const ColliderEntry& entry) const;
   static bool StillSynced(const ColliderEntry& entry, const ColliderInputs& inputs);
   static void RememberSynced(ColliderEntry& entry, const ColliderInputs& inputs);
