@@ -333,6 +333,19 @@ void Engine::RunHooks(Phase phase) {
   dueHooks_ = std::move(due);
 }
 
+namespace {
+
+// A pass reads a few fields of each component it walks, scattered over the
+// heap: the ones some places on are asked for early.
+constexpr std::size_t kLookAhead = 8;
+
+}  // namespace
+
+void Engine::FetchAhead(const PassList& list, std::size_t k) const {
+  if (k + kLookAhead >= list.places.size()) return;
+  if (const Component* ahead = components_[list.places[k + kLookAhead]]) __builtin_prefetch(&ahead->started_);
+}
+
 Engine::PassList& Engine::TakeInNew(PassList& list) {
   for (; list.scanned < components_.size(); ++list.scanned) {
     if (components_[list.scanned]) list.places.push_back(list.scanned);
@@ -378,6 +391,7 @@ void Engine::StartNewComponents() {
   bool anyStarted = false;
   const size_t count = list.places.size();
   for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+    FetchAhead(list, k);
     Component* c = components_[list.places[k]];
     if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
@@ -399,6 +413,7 @@ void Engine::RunUpdates(void (Component::*hook)(), const char* hookName, PassKin
   bool anyIdle = false;
   const size_t count = list.places.size();
   for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+    FetchAhead(list, k);
     Component* c = components_[list.places[k]];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     if (c->idleHooks_ & idle) {
@@ -417,6 +432,7 @@ void Engine::RunGuiPass() {
     bool anyIdle = false;
     const size_t count = list.places.size();
     for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+      FetchAhead(list, k);
       Component* c = components_[list.places[k]];
       if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
       if (c->idleHooks_ & idle) {

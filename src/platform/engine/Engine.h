@@ -147,6 +147,7 @@ class Engine {
   PassList& TakeInNew(PassList& list);
   void JoinPasses(std::size_t place, const Component& component);
   void DropFromPass(PassList& list, std::uint8_t idleHook);
+  void FetchAhead(const PassList& list, std::size_t k) const;
   void RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass);
   void RunRoutines(bool endOfFrame);
   void RunInvokes();
