@@ -459,7 +459,11 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.awoken_) Guarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
   StopRoutines(c);
   CancelInvoke(c, nullptr);
-  std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+  // Each component is in the list once; the ones going are mostly recent.
+  if (const auto at = std::find(components_.rbegin(), components_.rend(), &c); at != components_.rend()) {
+    *at = nullptr;
+    ++nulledComponents_;
+  }
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -511,7 +515,8 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::CompactComponents() {
-  if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
+  if (nulledComponents_ == 0) return;
+  nulledComponents_ = 0;
   // Where each component that stays moves to (and how many stay before each
   // place), so the pass lists keep their order without walking them again.
   std::vector<std::size_t> staying(components_.size() + 1);

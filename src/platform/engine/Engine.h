@@ -166,6 +166,7 @@ class Engine {
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::array<PassList, kPassKinds> passes_;
   PassList unstarted_;  // the components not started yet
+  std::size_t nulledComponents_ = 0;  // places in components_ emptied since the last compaction
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::deque<std::function<void(InputState&)>> injectedInput_;
   std::vector<InvokeEntry> invokes_;
