@@ -392,7 +392,7 @@ std::optional<Equipment::ItemModel> Equipment::GetModel(const std::string& itemI
   if (itemId.empty()) return std::nullopt;
   const std::string path = "Equipment/" + itemId;
   if (!platform::Resources::IsSafePath(path)) return std::nullopt;
-  const auto record = platform::Resources::LoadJson(path);
+  const auto record = platform::Resources::LoadJsonShared(path);
   if (!record) return std::nullopt;
   std::string error;
   auto model = ParseModel(*record, &error);
