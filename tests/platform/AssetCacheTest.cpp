@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -94,6 +96,40 @@ TEST_F(AssetCacheTest, UnloadingOneAssetAndChangingTheRootForgetIt) {
   Write("Stories/One.json", R"({"value": 2})");
   Resources::Refresh();
   EXPECT_EQ(Resources::LoadAsset<NumberAsset>("Stories/One")->value, 2);
+}
+
+TEST_F(AssetCacheTest, AJsonRecordIsParsedOnceUntilItsFileChanges) {
+  const auto backdate = [&](const std::string& file) {
+    std::filesystem::last_write_time(root_.path() / file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  Write("Stories/Old.json", R"({"value": 7})");
+  backdate("Stories/Old.json");
+  Write("Stories/Fresh.json", R"({"value": 1})");
+  Resources::Refresh();
+
+  const auto first = Resources::LoadJsonShared("Stories/Old");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Resources::LoadJsonShared("stories/OLD"), first) << "one parse, shared";
+  EXPECT_EQ(Resources::LoadJson("Stories/Old")->at("value"), 7);
+
+  Write("Stories/Old.json", R"({"value": 42})");
+  backdate("Stories/Old.json");
+  ASSERT_NE(Resources::LoadJsonShared("Stories/Old"), nullptr);
+  EXPECT_EQ(Resources::LoadJsonShared("Stories/Old")->at("value"), 42) << "a changed file is read again";
+  EXPECT_EQ(first->at("value"), 7) << "a holder keeps what it read";
+
+  // Written twice within the same moment, same length: its stamp may not change, so it is never kept.
+  EXPECT_EQ(Resources::LoadJsonShared("Stories/Fresh")->at("value"), 1);
+  Write("Stories/Fresh.json", R"({"value": 2})");
+  EXPECT_EQ(Resources::LoadJsonShared("Stories/Fresh")->at("value"), 2);
+
+  Write("Stories/Broken.json", R"({"value": )");
+  backdate("Stories/Broken.json");
+  Resources::Refresh();
+  EXPECT_EQ(Resources::LoadJsonShared("Stories/Broken"), nullptr);
+  EXPECT_FALSE(Resources::LoadJson("Stories/Broken").has_value());
+  EXPECT_EQ(Resources::LoadJsonShared("Stories/Missing"), nullptr);
 }
 
 TEST_F(AssetCacheTest, PicturesAreKnownBySizeWrapAndKind) {

@@ -138,6 +138,80 @@ TEST_F(EngineTest, AFailingComponentDoesNotStopTheOthers) {
 
 namespace {
 
+// Each overrides one per-frame hook only and counts its calls.
+class OnlyFixedSteps : public Component {
+ public:
+  void FixedUpdate() override { ++calls; }
+  int calls = 0;
+};
+class OnlyLateUpdates : public Component {
+ public:
+  void LateUpdate() override { ++calls; }
+  int calls = 0;
+};
+class OnlyGui : public Component {
+ public:
+  void OnGUI() override { ++calls; }
+  int calls = 0;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, AComponentKeepsTheOneHookItHasWhileSkippingTheEmptyOnes) {
+  TestEngine t;
+  GameObject& object = GameObject::Create("one-hook");
+  auto& fixed = object.AddComponent<OnlyFixedSteps>();
+  auto& late = object.AddComponent<OnlyLateUpdates>();
+  auto& gui = object.AddComponent<OnlyGui>();
+  t.RunFrames(6);
+  const int fixedSoFar = fixed.calls;
+  EXPECT_GT(fixedSoFar, 0);
+  EXPECT_EQ(late.calls, 6);
+  EXPECT_EQ(gui.calls, 6);
+  object.SetActive(false);
+  t.RunFrames(2);
+  object.SetActive(true);
+  t.RunFrames(3);
+  EXPECT_EQ(late.calls, 9) << "back in the pass once active again";
+  EXPECT_EQ(gui.calls, 9);
+  EXPECT_GT(fixed.calls, fixedSoFar);
+}
+
+TEST_F(EngineTest, ComponentsStartedLateStillUpdateInCreationOrder) {
+  TestEngine t;
+  GameObject& first = GameObject::Create("first");
+  first.SetActive(false);
+  auto& early = first.AddComponent<Recorder>();
+  early.label = "early";
+  auto& later = GameObject::Create("second").AddComponent<Recorder>();
+  later.label = "later";
+  t.RunFrames(2);
+  EXPECT_FALSE(Has(journal, "early.Update"));
+  first.SetActive(true);
+  journal.clear();
+  t.RunFrames(1);
+  ASSERT_TRUE(Has(journal, "early.Update"));
+  EXPECT_LT(IndexOf(journal, "early.Start"), IndexOf(journal, "later.Update"));
+  EXPECT_LT(IndexOf(journal, "early.Update"), IndexOf(journal, "later.Update"));
+  EXPECT_LT(IndexOf(journal, "early.OnGUI"), IndexOf(journal, "later.OnGUI"));
+
+  // A component destroyed before them moves everyone's place: the order holds.
+  GameObject::Create("gone").AddComponent<Recorder>().label = "gone";
+  GameObject& last = GameObject::Create("last");
+  last.AddComponent<Recorder>().label = "last";
+  t.RunFrames(1);
+  GameObject::Destroy(*GameObject::Find("gone"));
+  t.RunFrames(1);
+  journal.clear();
+  t.RunFrames(1);
+  EXPECT_FALSE(Has(journal, "gone.Update"));
+  EXPECT_LT(IndexOf(journal, "early.Update"), IndexOf(journal, "later.Update"));
+  EXPECT_LT(IndexOf(journal, "later.Update"), IndexOf(journal, "last.Update"));
+  EXPECT_TRUE(Has(journal, "last.Update"));
+}
+
+namespace {
+
 class RoutineHost : public Component {
  public:
   std::vector<std::string> steps;

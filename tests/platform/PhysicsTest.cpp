@@ -400,6 +400,30 @@ TEST_F(PhysicsTest, RaycastSeesBodiesAndReportsTheRightChildCollider) {
   EXPECT_TRUE(Physics::Raycast({2, 10, 0}, {0, 0, 1}, hit));
 }
 
+TEST_F(PhysicsTest, ACollidersBodyFollowsBodiesComingAndGoingAboveIt) {
+  GameObject& holder = GameObject::Create("Holder");
+  GameObject& box = MakeBox("Box", {0, 0, 5}, {1, 1, 1});
+  box.transform().SetParent(&holder.transform(), true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), nullptr) << "no body above it yet";
+
+  // Nothing about the box or its objects changes: only a body arrives above it.
+  Rigidbody& body = holder.AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), &body);
+  holder.transform().SetPosition({0, 10, 0});
+  EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, 0, 1}, hit)) << "the box moves with its body";
+
+  body.SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), nullptr) << "the body left: the box stands alone again";
+  body.SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), &body);
+}
+
 TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesIt) {
   MakeBox("A", {0, 0, 0}, {1, 1, 1});
   MakeBox("B", {3, 0, 0}, {1, 1, 1});

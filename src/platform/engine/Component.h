@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
+  // The per-frame hooks note, when they are reached here, that the
+  // component's class leaves them empty: the frame loop stops calling them.
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+  virtual void OnGUI() { idleHooks_ |= kIdleOnGUI; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -89,6 +92,11 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;
+  static constexpr std::uint8_t kIdleFixedUpdate = 1;
+  static constexpr std::uint8_t kIdleUpdate = 2;
+  static constexpr std::uint8_t kIdleLateUpdate = 4;
+  static constexpr std::uint8_t kIdleOnGUI = 8;
+  std::uint8_t idleHooks_ = 0;  // the kIdle hooks of this class found empty
   std::vector<std::pair<std::string, std::function<void(const std::any&)>>> messages_;
 };
 

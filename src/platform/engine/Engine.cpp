@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <exception>
 #include <typeinfo>
@@ -75,6 +76,8 @@ Engine::~Engine() {
   routines_.clear();
   invokes_.clear();
   components_.clear();
+  for (PassList& list : passes_) list = {};
+  unstarted_ = {};
   GameObject::ObjectsChanged();
   while (!objects_.empty()) objects_.pop_back();
   GameObject::ObjectsChanged();
@@ -309,7 +312,7 @@ void Engine::RunInvokes() {
 
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
   const int token = nextHook_++;
-  hooks_.push_back({token, {phase, std::move(hook)}});
+  hooks_.push_back({token, {phase, std::make_shared<const std::function<void()>>(std::move(hook))}});
   return token;
 }
 
@@ -318,40 +321,128 @@ void Engine::RemovePhaseHook(int token) {
 }
 
 void Engine::RunHooks(Phase phase) {
-  const auto snapshot = hooks_;
-  for (const auto& [token, hook] : snapshot) {
-    if (hook.first == phase) hook.second();
+  // The hooks of the phase as they are now: one added by a hook waits for the
+  // next time, one removed by a hook still runs this once. The list's buffer
+  // is lent back and forth so a frame's phases allocate nothing.
+  auto due = std::exchange(dueHooks_, {});
+  for (const auto& [token, hook] : hooks_) {
+    if (hook.first == phase) due.push_back(hook.second);
+  }
+  for (const auto& hook : due) (*hook)();
+  due.clear();
+  dueHooks_ = std::move(due);
+}
+
+namespace {
+
+// A pass reads a few fields of each component it walks, scattered over the
+// heap: the ones some places on are asked for early.
+constexpr std::size_t kLookAhead = 8;
+
+}  // namespace
+
+void Engine::FetchAhead(const PassList& list, std::size_t k) const {
+  if (k + kLookAhead >= list.places.size()) return;
+  if (const Component* ahead = components_[list.places[k + kLookAhead]]) __builtin_prefetch(&ahead->started_);
+}
+
+Engine::PassList& Engine::TakeInNew(PassList& list) {
+  for (; list.scanned < components_.size(); ++list.scanned) {
+    if (components_[list.scanned]) list.places.push_back(list.scanned);
+  }
+  return list;
+}
+
+void Engine::DropFromPass(PassList& list, std::uint8_t idleHook) {
+  std::erase_if(list.places, [&](std::size_t place) {
+    const Component* c = components_[place];
+    return !c || (c->idleHooks_ & idleHook);
+  });
+}
+
+std::uint8_t Engine::IdleHookOf(PassKind pass) {
+  switch (pass) {
+    case kFixedUpdatePass:
+      return Component::kIdleFixedUpdate;
+    case kUpdatePass:
+      return Component::kIdleUpdate;
+    case kLateUpdatePass:
+      return Component::kIdleLateUpdate;
+    case kGuiPass:
+    case kPassKinds:
+      break;
+  }
+  return Component::kIdleOnGUI;
+}
+
+void Engine::JoinPasses(std::size_t place, const Component& c) {
+  for (std::size_t pass = 0; pass < kPassKinds; ++pass) {
+    if (c.idleHooks_ & IdleHookOf(static_cast<PassKind>(pass))) continue;
+    auto& places = passes_[pass].places;
+    places.insert(std::lower_bound(places.begin(), places.end(), place), place);
   }
 }
 
 void Engine::StartNewComponents() {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+  // Components added by a Start wait for the next frame, as do those not yet
+  // active: only the places taken in now are walked. A component joins the
+  // frame passes as it starts.
+  PassList& list = TakeInNew(unstarted_);
+  bool anyStarted = false;
+  const size_t count = list.places.size();
+  for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+    FetchAhead(list, k);
+    Component* c = components_[list.places[k]];
     if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    anyStarted = true;
+    JoinPasses(list.places[k], *c);
     Guarded(c, "Start", [&] { c->Start(); });
+  }
+  if (anyStarted) {
+    std::erase_if(list.places, [this](std::size_t place) {
+      const Component* c = components_[place];
+      return !c || c->started_;
+    });
   }
 }
 
-void Engine::RunUpdates(void (Component::*hook)(), const char* hookName) {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+void Engine::RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass) {
+  const std::uint8_t idle = IdleHookOf(pass);
+  PassList& list = passes_[pass];
+  bool anyIdle = false;
+  const size_t count = list.places.size();
+  for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+    FetchAhead(list, k);
+    Component* c = components_[list.places[k]];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (c->idleHooks_ & idle) {
+      anyIdle = true;
+      continue;
+    }
     Guarded(c, hookName, [&] { (c->*hook)(); });
   }
+  if (anyIdle) DropFromPass(list, idle);
 }
 
 void Engine::RunGuiPass() {
   auto draw = [this] {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
+    const std::uint8_t idle = IdleHookOf(kGuiPass);
+    PassList& list = passes_[kGuiPass];
+    bool anyIdle = false;
+    const size_t count = list.places.size();
+    for (size_t k = 0; k < count && k < list.places.size(); ++k) {
+      FetchAhead(list, k);
+      Component* c = components_[list.places[k]];
       if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+      if (c->idleHooks_ & idle) {
+        anyIdle = true;
+        continue;
+      }
       if (guiPrologue_) guiPrologue_();
       Guarded(c, "OnGUI", [&] { c->OnGUI(); });
     }
+    if (anyIdle) DropFromPass(list, idle);
   };
   if (guiPass_) {
     guiPass_(draw);
@@ -420,6 +511,21 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::CompactComponents() {
+  if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
+  // Where each component that stays moves to (and how many stay before each
+  // place), so the pass lists keep their order without walking them again.
+  std::vector<std::size_t> staying(components_.size() + 1);
+  for (std::size_t i = 0; i < components_.size(); ++i) staying[i + 1] = staying[i] + (components_[i] ? 1 : 0);
+  auto remap = [&](PassList& list) {
+    std::size_t kept = 0;
+    for (const std::size_t place : list.places) {
+      if (components_[place]) list.places[kept++] = staying[place];
+    }
+    list.places.resize(kept);
+    list.scanned = staying[list.scanned];
+  };
+  for (PassList& list : passes_) remap(list);
+  remap(unstarted_);
   std::erase(components_, nullptr);
 }
 
@@ -469,7 +575,7 @@ void Engine::RunFrame() {
   while (fixedAccumulator_ >= Time::fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
     const float saved = Time::deltaTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    RunUpdates(&Component::FixedUpdate, "FixedUpdate");
+    RunUpdates(&Component::FixedUpdate, "FixedUpdate", kFixedUpdatePass);
     RunHooks(Phase::FixedStep);
     Time::deltaTime = saved;
     fixedAccumulator_ -= Time::fixedDeltaTime;
@@ -477,12 +583,12 @@ void Engine::RunFrame() {
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0.0f;
 
-  RunUpdates(&Component::Update, "Update");
+  RunUpdates(&Component::Update, "Update", kUpdatePass);
   RunHooks(Phase::AfterUpdate);
   RunRoutines(false);
   RunInvokes();
   RunHooks(Phase::Animation);
-  RunUpdates(&Component::LateUpdate, "LateUpdate");
+  RunUpdates(&Component::LateUpdate, "LateUpdate", kLateUpdatePass);
   RunHooks(Phase::BeforeRender);
   RunGuiPass();
   if (backend_) backend_->Render(*this);

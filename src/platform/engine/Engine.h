@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -129,9 +132,23 @@ class Engine {
   struct InvokeEntry;
   struct DelayedDestroy;
 
+  // The components one frame pass may call, as places in components_ in
+  // creation order: the started ones, less those known to need nothing from
+  // the pass, so a frame walks only the components with work in it.
+  struct PassList {
+    std::vector<std::size_t> places;
+    std::size_t scanned = 0;  // how much of components_ has been looked at (unstarted_)
+  };
+  enum PassKind : std::size_t { kFixedUpdatePass, kUpdatePass, kLateUpdatePass, kGuiPass, kPassKinds };
+
   void ApplyPendingScene();
   void StartNewComponents();
-  void RunUpdates(void (Component::*hook)(), const char* hookName);
+  static std::uint8_t IdleHookOf(PassKind pass);
+  PassList& TakeInNew(PassList& list);
+  void JoinPasses(std::size_t place, const Component& component);
+  void DropFromPass(PassList& list, std::uint8_t idleHook);
+  void FetchAhead(const PassList& list, std::size_t k) const;
+  void RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass);
   void RunRoutines(bool endOfFrame);
   void RunInvokes();
   void RunHooks(Phase phase);
@@ -147,13 +164,16 @@ class Engine {
   std::vector<Camera*> cameras_;  // before objects_: cameras leave it as they go
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once destroyed
+  std::array<PassList, kPassKinds> passes_;
+  PassList unstarted_;  // the components not started yet
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::deque<std::function<void(InputState&)>> injectedInput_;
   std::vector<InvokeEntry> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<std::pair<int, std::pair<Phase, std::function<void()>>>> hooks_;
+  std::vector<std::pair<int, std::pair<Phase, std::shared_ptr<const std::function<void()>>>>> hooks_;
+  std::vector<std::shared_ptr<const std::function<void()>>> dueHooks_;  // RunHooks' buffer
   std::function<void(const std::function<void()>&)> guiPass_;
   std::function<void()> guiPrologue_;
   Scene activeScene_;

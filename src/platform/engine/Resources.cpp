@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Texture.h"
@@ -23,10 +28,19 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Index {
   std::filesystem::path root;
   // Lower-case relative path (with extension, '/' separators) to the file.
   std::map<std::string, std::filesystem::path> files;
+  // What a path asked for resolved to, found or not, while this index holds:
+  // the same records are asked for by the same names many times a second.
+  static constexpr std::size_t kMaxResolved = 4096;
+  std::unordered_map<std::string, std::optional<std::filesystem::path>, TextHash, std::equal_to<>> resolved;
   bool built = false;
 };
 
@@ -51,6 +65,95 @@ void ForgetAssets() {
   cache.assets.clear();
 }
 
+// Parsed JSON documents kept by file, so a record a screen reads again and
+// again (an item's model, a scene loaded once more) is read and parsed once.
+// A document is kept only while its file is the very file it was read from:
+// same device, inode, size and change times.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  const auto nanos = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+}
+
+struct JsonCache {
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const Json> document;
+  };
+  // Bounds on the source text kept parsed: the game's records and scenes fit
+  // many times over; a stray huge file is simply read each time.
+  static constexpr std::size_t kMaxFileBytes = 512 * 1024;
+  static constexpr std::size_t kMaxTotalBytes = 4 * 1024 * 1024;
+  std::unordered_map<std::string, Entry> entries;  // by the file's full path
+  std::size_t totalBytes = 0;
+  std::mutex mutex;
+};
+
+JsonCache& TheJsonCache() {
+  static JsonCache cache;
+  return cache;
+}
+
+void ForgetJson() {
+  auto& cache = TheJsonCache();
+  std::lock_guard lock(cache.mutex);
+  cache.entries.clear();
+  cache.totalBytes = 0;
+}
+
+std::shared_ptr<const Json> CachedJson(const std::filesystem::path& file, const FileStamp& stamp) {
+  auto& cache = TheJsonCache();
+  std::lock_guard lock(cache.mutex);
+  const auto it = cache.entries.find(file.native());
+  if (it == cache.entries.end()) return nullptr;
+  if (it->second.stamp == stamp) return it->second.document;
+  cache.totalBytes -= static_cast<std::size_t>(it->second.stamp.size);
+  cache.entries.erase(it);
+  return nullptr;
+}
+
+// A file written moments ago may be written again within the file system's
+// clock tick, leaving every stamp field as it was: such a file is read anew
+// each time until it has rested a while.
+bool RestedLongEnough(const FileStamp& stamp) {
+  constexpr std::int64_t kRestNanos = 2'000'000'000;
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+  return now - stamp.modified >= kRestNanos;
+}
+
+void KeepJson(const std::filesystem::path& file, const FileStamp& stamp, std::shared_ptr<const Json> document) {
+  if (!RestedLongEnough(stamp)) return;
+  const auto bytes = static_cast<std::size_t>(stamp.size);
+  auto& cache = TheJsonCache();
+  std::lock_guard lock(cache.mutex);
+  if (bytes > JsonCache::kMaxFileBytes || cache.totalBytes + bytes > JsonCache::kMaxTotalBytes) return;
+  if (const auto old = cache.entries.find(file.native()); old != cache.entries.end()) {
+    cache.totalBytes -= static_cast<std::size_t>(old->second.stamp.size);
+    cache.entries.erase(old);
+  }
+  cache.entries.emplace(file.native(), JsonCache::Entry{stamp, std::move(document)});
+  cache.totalBytes += bytes;
+}
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
 std::mutex& IndexMutex() {
   static std::mutex m;
   return m;
@@ -58,6 +161,7 @@ std::mutex& IndexMutex() {
 
 void BuildIndex(Index& index) {
   index.files.clear();
+  index.resolved.clear();
   index.built = true;
   std::error_code ec;
   if (index.root.empty() || !std::filesystem::is_directory(index.root, ec)) return;
@@ -82,6 +186,7 @@ void Resources::SetRoot(const std::filesystem::path& root) {
   }
   // Assets read from another root, or from files since changed, are not this data's.
   ForgetAssets();
+  ForgetJson();
 }
 
 const std::filesystem::path& Resources::Root() { return TheIndex().root; }
@@ -92,6 +197,7 @@ void Resources::Refresh() {
     BuildIndex(TheIndex());
   }
   ForgetAssets();
+  ForgetJson();
 }
 
 bool Resources::IsSafePath(std::string_view path) {
@@ -116,31 +222,53 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path) {
   std::lock_guard lock(IndexMutex());
   auto& index = TheIndex();
   if (!index.built) BuildIndex(index);
+  if (const auto known = index.resolved.find(path); known != index.resolved.end()) return known->second;
+  std::optional<std::filesystem::path> found;
   const std::string key = Lower(path);
   for (const char* ext : {"", ".json", ".txt", ".png"}) {
     auto it = index.files.find(key + ext);
-    if (it != index.files.end()) return it->second;
+    if (it != index.files.end()) {
+      found = it->second;
+      break;
+    }
   }
-  return std::nullopt;
+  if (index.resolved.size() < Index::kMaxResolved) index.resolved.emplace(std::string(path), found);
+  return found;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
   auto file = Resolve(path);
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+  return ReadWhole(*file);
+}
+
+std::shared_ptr<const Json> Resources::LoadJsonShared(std::string_view path) {
+  auto file = Resolve(path);
+  if (!file) return nullptr;
+  // The stamp is taken before the read: a file changed while being read
+  // never matches it again.
+  const auto stamp = StampOf(*file);
+  if (stamp) {
+    if (auto cached = CachedJson(*file, *stamp)) return cached;
+  }
+  auto text = ReadWhole(*file);
+  if (!text) return nullptr;
+  std::string error;
+  auto parsed = json::TryParse(*text, &error);
+  if (!parsed) {
+    // Never kept: every load of a broken file says so again.
+    Debug::LogError("Resource '" + std::string(path) + "' is not valid JSON: " + error);
+    return nullptr;
+  }
+  auto document = std::make_shared<const Json>(std::move(*parsed));
+  if (stamp && static_cast<std::size_t>(stamp->size) == text->size()) KeepJson(*file, *stamp, document);
+  return document;
 }
 
 std::optional<Json> Resources::LoadJson(std::string_view path) {
-  auto text = LoadText(path);
-  if (!text) return std::nullopt;
-  std::string error;
-  auto parsed = json::TryParse(*text, &error);
-  if (!parsed) Debug::LogError("Resource '" + std::string(path) + "' is not valid JSON: " + error);
-  return parsed;
+  auto document = LoadJsonShared(path);
+  if (!document) return std::nullopt;
+  return *document;
 }
 
 std::vector<std::string> Resources::ListFolder(std::string_view folder, std::string_view extension) {

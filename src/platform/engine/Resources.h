@@ -52,6 +52,10 @@ class Resources {
   static std::optional<std::string> LoadText(std::string_view path);
   // nullopt when missing or not valid JSON (the latter is logged).
   static std::optional<Json> LoadJson(std::string_view path);
+  // LoadJson without the copy: the parsed document, shared and read-only,
+  // or none when missing or not valid JSON (logged). A file read before is
+  // parsed again only once it has changed.
+  static std::shared_ptr<const Json> LoadJsonShared(std::string_view path);
   // Resource paths (relative, without extension) of the files in a folder
   // (not its subfolders) with the given extension, e.g. (".txt").
   static std::vector<std::string> ListFolder(std::string_view folder, std::string_view extension);

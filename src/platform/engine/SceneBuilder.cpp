@@ -63,13 +63,13 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, GameObject* parent, Game
   GameObject* object = nullptr;
   if (auto t = spec.find("template"); t != spec.end() && t->is_string()) {
     const std::string path = t->get<std::string>();
-    auto templ = Resources::LoadJson(path);
+    auto templ = Resources::LoadJsonShared(path);
     if (!templ) {
       Debug::LogError(where + ": template '" + path + "' not found");
     } else {
       // Kept until Finish: the objects built from it are described by it.
-      keptTemplates_.push_back(std::make_unique<Json>(std::move(*templ)));
-      object = BuildObject(*keptTemplates_.back(), parent, nullptr, path, /*isTemplateRoot=*/true);
+      keptTemplates_.push_back(templ);
+      object = BuildObject(*templ, parent, nullptr, path, /*isTemplateRoot=*/true);
     }
   }
   if (!object) {
@@ -168,7 +168,7 @@ void SceneBuilder::Finish() {
 }
 
 GameObject* Engine::InstantiateTemplate(const std::string& path) {
-  auto spec = Resources::LoadJson(path);
+  const auto spec = Resources::LoadJsonShared(path);
   if (!spec) {
     Debug::LogError("Instantiate: no template '" + path + "'");
     return nullptr;
@@ -188,7 +188,7 @@ GameObject* Engine::InstantiateSpec(const Json& spec, const std::string& where) 
 }
 
 bool Engine::BuildScene(const std::string& name) {
-  auto spec = Resources::LoadJson("Scenes/" + name);
+  const auto spec = Resources::LoadJsonShared("Scenes/" + name);
   if (!spec || !spec->is_object()) {
     Debug::LogError("Scene '" + name + "' couldn't be loaded");
     return false;

@@ -42,7 +42,7 @@ class SceneBuilder {
   std::vector<Component*> created_;
   // What each object was built from, while the description lives (until Finish).
   std::unordered_map<const GameObject*, const Json*> specs_;
-  std::vector<std::unique_ptr<Json>> keptTemplates_;
+  std::vector<std::shared_ptr<const Json>> keptTemplates_;
   int depth_ = 0;
   bool finished_ = false;
 };

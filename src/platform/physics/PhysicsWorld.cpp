@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/engine/Engine.h"
@@ -470,6 +472,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
   b.useGravity = !rigidbody.useGravity;  // forces the first SyncBody to apply it
   PhysicsWorldAccess::Entry(rigidbody) = &b;
   bodies_.push_back(std::move(entry));
+  ++bodyRegistrations_;
   SyncBody(b, lastDt_);
   AddBodyToWorld(b);
   // Colliders below it now move with it.
@@ -477,6 +480,9 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::Remove(Rigidbody& rigidbody) {
+  // Even a body that is not here counts: it may be leaving its object, and
+  // with it which rigidbody the object's first is.
+  ++bodyRegistrations_;
   BodyEntry* b = PhysicsWorldAccess::Entry(rigidbody);
   if (!b) return;
   DetachJoints(*b);
@@ -514,7 +520,24 @@ void PhysicsWorld::Remove(Joint& joint) {
 
 void PhysicsWorld::Sync() {
   for (auto& b : bodies_) SyncBody(*b, lastDt_);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  // Checking a collider is a handful of scattered reads (its entry, the
+  // component, its objects); asking for the next ones' early lets the
+  // memory fetch them while this one is compared.
+  const size_t count = colliders_.size();
+  for (size_t i = 0; i < count && i < colliders_.size(); ++i) {
+    if (i + 4 < colliders_.size()) __builtin_prefetch(colliders_[i + 4].get());
+    if (i + 2 < colliders_.size()) {
+      const ColliderEntry& ahead = *colliders_[i + 2];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(ahead.synced.data());
+    }
+    if (i + 1 < colliders_.size()) {
+      const Collider& next = *colliders_[i + 1]->collider;
+      __builtin_prefetch(&next.gameObject().layer);
+      __builtin_prefetch(&next.transform().localPosition);
+    }
+    SyncCollider(*colliders_[i]);
+  }
   for (auto& b : bodies_) {
     if (b->compoundDirty) RebuildCompound(*b);
   }
@@ -641,6 +664,7 @@ struct PhysicsWorld::ColliderInputs {
   int layer = 0;
   Rigidbody* attached = nullptr;
   BodyEntry* wantBody = nullptr;
+  std::uint64_t bodies = 0;  // the body registrations the search was made under
 };
 
 bool PhysicsWorld::HoldsBody(const GameObject& object) const {
@@ -654,21 +678,48 @@ PhysicsWorld::ColliderInputs PhysicsWorld::InputsOf(const ColliderEntry& e) cons
   in.desc = c.shape();
   in.trigger = !e.controller && c.isTrigger;
   in.layer = c.gameObject().layer;
-  for (const Transform* t = &c.transform(); t && !in.attached; t = t->parent()) {
-    // Only an object that holds a body of this world can attach: most do not,
-    // and their components need no search.
-    if (!HoldsBody(t->gameObject())) continue;
-    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && EntryOf(rb)) in.attached = rb;
+  in.bodies = bodyRegistrations_;
+  if (SameObjectsAsSynced(e)) {
+    in.attached = e.syncedAttached;
+  } else {
+    in.attached = AttachedBodyOf(e);
   }
   in.wantBody = (!in.trigger && !e.controller && in.attached) ? EntryOf(in.attached) : nullptr;
   return in;
 }
 
+bool PhysicsWorld::SameObjectsAsSynced(const ColliderEntry& e) const {
+  if (e.synced.empty() || e.syncedBodies != bodyRegistrations_) return false;
+  size_t i = 0;
+  for (const Transform* t = &e.collider->transform(); t; t = t->parent(), ++i) {
+    if (i == e.synced.size() || e.synced[i].transform != t) return false;
+  }
+  return i == e.synced.size();
+}
+
+Rigidbody* PhysicsWorld::AttachedBodyOf(const ColliderEntry& e) const {
+  const Collider& c = *e.collider;
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    // Only an object that holds a body of this world can attach: most do not,
+    // and their components need no search.
+    if (!HoldsBody(t->gameObject())) continue;
+    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && EntryOf(rb)) return rb;
+  }
+  return nullptr;
+}
+
 namespace {
 
+// Word by word, so the compiler keeps it inline: this runs for every link of
+// every collider at every sync.
 template <class V>
 bool SameBits(const V& a, const V& b) {
-  return std::memcmp(&a, &b, sizeof(V)) == 0;
+  static_assert(sizeof(V) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<V>);
+  std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)> x{};
+  std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)> y{};
+  std::memcpy(x.data(), &a, sizeof(V));
+  std::memcpy(y.data(), &b, sizeof(V));
+  return x == y;
 }
 
 }  // namespace
@@ -701,11 +752,42 @@ void PhysicsWorld::RememberSynced(ColliderEntry& e, const ColliderInputs& in) {
     e.synced.push_back({t, t->localPosition, t->localRotation, t->localScale});
   }
   e.syncedBody = in.wantBody;
+  e.syncedAttached = in.attached;
+  e.syncedBodies = in.bodies;
+}
+
+bool PhysicsWorld::UnchangedSinceSynced(const ColliderEntry& e) const {
+  if (e.mode == ColliderEntry::Mode::None || !e.shape || e.synced.empty() || e.syncedBodies != bodyRegistrations_) {
+    return false;
+  }
+  const Collider& c = *e.collider;
+  const bool trigger = !e.controller && c.isTrigger;
+  if (trigger != e.trigger || c.gameObject().layer != e.layer || e.syncedAttached != e.attached) return false;
+  BodyEntry* wantBody = (!trigger && !e.controller && e.syncedAttached) ? EntryOf(e.syncedAttached) : nullptr;
+  if (wantBody != e.syncedBody || !(c.shape() == e.desc)) return false;
+  size_t i = 0;
+  for (const Transform* t = &c.transform(); t; t = t->parent(), ++i) {
+    if (i == e.synced.size()) return false;
+    const ColliderEntry::Link& link = e.synced[i];
+    if (link.transform != t || !SameBits(link.position, t->localPosition) || !SameBits(link.rotation, t->localRotation) ||
+        !SameBits(link.scale, t->localScale)) {
+      return false;
+    }
+  }
+  return i == e.synced.size();
 }
 
 void PhysicsWorld::SyncCollider(ColliderEntry& e) {
+  // Most colliders at most syncs: the same objects, bodies, shape, filter
+  // and poses as last time, found in one walk up the objects.
+  if (UnchangedSinceSynced(e)) return;
   const ColliderInputs inputs = InputsOf(e);
-  if (StillSynced(e, inputs)) return;
+  if (StillSynced(e, inputs)) {
+    // The search just made holds until the objects or the bodies change.
+    e.syncedAttached = inputs.attached;
+    e.syncedBodies = inputs.bodies;
+    return;
+  }
   SyncColliderNow(e, inputs);
   RememberSynced(e, inputs);
 }

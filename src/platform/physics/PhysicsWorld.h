@@ -72,6 +72,11 @@ struct ColliderEntry final : ObjectEntry {
   };
   std::vector<Link> synced;
   BodyEntry* syncedBody = nullptr;
+  // The body the collider's search up its objects found then, and the
+  // world's count of body registrations it was found under: over the same
+  // objects and the same bodies the search finds the same again.
+  Rigidbody* syncedAttached = nullptr;
+  std::uint64_t syncedBodies = 0;
 };
 
 // One registered rigid body: a Bullet body over a compound of its colliders.
@@ -230,6 +235,9 @@ class PhysicsWorld {
   void SyncCollider(ColliderEntry& entry);
   bool HoldsBody(const GameObject& object) const;
   ColliderInputs InputsOf(const ColliderEntry& entry) const;
+  bool SameObjectsAsSynced(const ColliderEntry& entry) const;
+  bool UnchangedSinceSynced(const ColliderEntry& entry) const;
+  Rigidbody* AttachedBodyOf(const ColliderEntry& entry) const;
   static bool StillSynced(const ColliderEntry& entry, const ColliderInputs& inputs);
   static void RememberSynced(ColliderEntry& entry, const ColliderInputs& inputs);
   void SyncColliderNow(ColliderEntry& entry, const ColliderInputs& inputs);
@@ -290,6 +298,7 @@ class PhysicsWorld {
   std::set<PairKey> ignoredPairs_;
   std::uint32_t layerMasks_[32];
   std::uint64_t nextSerial_ = 1;
+  std::uint64_t bodyRegistrations_ = 1;  // counts every Add and Remove of a body
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   float lastDt_ = 0.02f;
   bool stepping_ = false;
