@@ -815,9 +815,7 @@ AIWarrior::AIAction AIWarrior::SelectAction(const Warrior& self, const Warrior& 
   }
   if (action != A::Idle && action != A::Guard && HasPerk(self, "consistent_to_a_fault")) W(action) *= 5.0f;
   if (combatTime < 15.0f && HasPerk(self, "impulsive")) W(A::Idle) *= 0.1f;
-  if (HasPerk(self, "organized")) {
-    for (float& v : prefs) v *= v;
-  }
+  if (HasPerk(self, "organized")) SquareActionWeights(prefs);
   if (HasPerk(self, "moody")) {
     if (self.randomActive()) {
       W(A::Idle) *= 0.1f;
@@ -829,6 +827,26 @@ AIWarrior::AIAction AIWarrior::SelectAction(const Warrior& self, const Warrior& 
   }
   // 28. The draw.
   return SelectRandomWeightedAction(prefs);
+}
+
+void AIWarrior::SquareActionWeights(Weights& weights) {
+  // Squared as they stand, the pause (six times its base at difficulty 0, and already the
+  // largest weight) would leave an orderly fighter nothing but waiting: under one attack in
+  // a thousand decisions. Only the actions are squared, scaled back to their own sum.
+  // A negative or unusable weight stays out of the draw as it was.
+  const auto counts = [](float w) { return std::isfinite(w) && w > 0.0f; };
+  float sum = 0.0f;
+  float squares = 0.0f;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    if (static_cast<AIAction>(i) == A::Idle || !counts(weights[i])) continue;
+    sum += weights[i];
+    squares += weights[i] * weights[i];
+  }
+  if (squares <= 0.0f || !std::isfinite(squares)) return;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    if (static_cast<AIAction>(i) == A::Idle || !counts(weights[i])) continue;
+    weights[i] = weights[i] * weights[i] * (sum / squares);
+  }
 }
 
 AIWarrior::AIAction AIWarrior::SelectRandomWeightedAction(const Weights& weights) {

@@ -109,6 +109,9 @@ class AIWarrior : public platform::Component {
 
   static int ComputeDifficulty(bool playerHasVictory, int playerLevel, int ownLevel);
   static float& Weight(Weights& weights, AIAction a) { return weights[static_cast<std::size_t>(a)]; }
+  // Sharpens which action is taken (each weight squared, the favourite gaining most) while
+  // the pauses keep their share of the draw.
+  static void SquareActionWeights(Weights& weights);
 
   void ApplyFields(const platform::SceneFields& fields) override;
 

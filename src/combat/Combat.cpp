@@ -406,7 +406,22 @@ void Combat::StepPlay() {
     playerLastPos = position;
   }
   if (warriorTwo && warriorTwo->IsExhausted()) stats->wasExhaustedOpponent = 1;
-  DetectHits();
+  CatchFalls();
+  if (state == Gamestate::Play) DetectHits();
+}
+
+void Combat::CatchFalls() {
+  // Not every arena has a death zone under all its edges: a fighter pushed off the ground there
+  // would fall for good and the fight would never end. Far enough down, the fall kills.
+  if (!playerOnePos || !playerTwoPos) return;
+  const float ground =
+      std::min(playerOnePos->transform().position().y, playerTwoPos->transform().position().y) - kFallDepth;
+  for (Warrior* fighter : {warriorOne.get(), warriorTwo.get()}) {
+    if (!fighter || fighter->IsDead() || fighter->transform().position().y > ground) continue;
+    RegisterCollisionDeath(fighter->gameObject(), "fall");
+    fighter->Die();
+    if (state != Gamestate::Play) return;
+  }
 }
 
 void Combat::DetectHits() {

@@ -143,6 +143,9 @@ class Combat : public platform::Component {
   // Hit detection and resolution.
   // Both fighters' reach tests of one frame of play, the player's first.
   void DetectHits();
+  // A fighter fallen this far below the lower spawn point has fallen to its death.
+  static constexpr float kFallDepth = 25.0f;
+  void CatchFalls();
   void DetectHit(Warrior* attacker, Warrior* target, float distanceSquared);
   void Hit(const platform::Collider& collider);
   void ResolveHit(Warrior& killer, Warrior& victim);

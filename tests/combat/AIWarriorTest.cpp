@@ -271,21 +271,55 @@ TEST_F(AIWarriorTest, ANegativeDominanceFactorRemovesAnAttackFromTheDraw) {
   }
 }
 
-TEST_F(AIWarriorTest, AnOrganizedFighterSquaresItsWeights) {
+TEST_F(AIWarriorTest, AnOrganizedFighterSharpensItsChoiceOfActionButKeepsItsPace) {
   Warrior& player = Fighter("Player");
-  auto weights = [&](std::vector<std::string> perks) {
+  auto weights = [&](std::vector<std::string> perks, bool victory) {
     platform::Random rng(23);
     Warrior& own = Fighter("Computer", std::move(perks));
     AIWarrior& ai = Brain(own, player, rng);
-    ai.Init(Context(true, 3, 1));
+    ai.Init(Context(victory, victory ? 3 : 1, 1));
     ai.range = 2.0f;
     ai.behaviour = B::Probe;
     ai.SelectAction(own, player, "Arena");
     return ai.prefs;
   };
-  const auto plain = weights({});
-  const auto organized = weights({"organized"});
-  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_FLOAT_EQ(organized[i], plain[i] * plain[i]) << i;
+  const auto idle = static_cast<std::size_t>(A::Idle);
+  const auto fast = static_cast<std::size_t>(A::AttackFast);
+  // A first fight (difficulty 0), where the pause weighs six times its base, and a later one.
+  for (const bool victory : {false, true}) {
+    const auto plain = weights({}, victory);
+    const auto organized = weights({"organized"}, victory);
+    EXPECT_FLOAT_EQ(organized[idle], plain[idle]) << "the pauses keep their weight";
+    float plainActions = 0.0f;
+    float organizedActions = 0.0f;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (i == idle) continue;
+      plainActions += plain[i];
+      organizedActions += organized[i];
+      // Squared: the ratio of two actions' weights is squared too.
+      if (plain[i] > 0.0f) {
+        EXPECT_NEAR(organized[i] / organized[fast], (plain[i] / plain[fast]) * (plain[i] / plain[fast]),
+                    1e-4f * (plain[i] / plain[fast]) * (plain[i] / plain[fast]))
+            << i;
+      }
+    }
+    EXPECT_NEAR(organizedActions, plainActions, 1e-3f * plainActions)
+        << "an orderly fighter attacks as often, only more by its favourite";
+    EXPECT_GT(organized[fast], plain[fast]) << "the favourite gains";
+  }
+}
+
+TEST_F(AIWarriorTest, SquaringLeavesOutOfTheDrawWhatWasOutOfIt) {
+  AIWarrior::Weights w{100.0f, 4.0f, -2.0f, 2.0f, 0.0f, std::numeric_limits<float>::infinity(), 2.0f};
+  AIWarrior::SquareActionWeights(w);
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::Idle)], 100.0f);
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackPower)], -2.0f) << "a negative weight is never drawn";
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackCarefulPower)], 0.0f);
+  EXPECT_TRUE(std::isinf(w[static_cast<int>(A::Bash)]));
+  // 4, 2 and 2 sum to 8; squared 16, 4 and 4 scaled to the same sum.
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackFast)], 16.0f * 8.0f / 24.0f);
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::AttackCarefulFast)], 4.0f * 8.0f / 24.0f);
+  EXPECT_FLOAT_EQ(w[static_cast<int>(A::Guard)], 4.0f * 8.0f / 24.0f);
 }
 
 class AIWarriorStepTest : public AIWarriorTest {

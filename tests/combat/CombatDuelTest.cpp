@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -80,6 +81,30 @@ TEST_F(CombatDuelTest, OtherSeedsFightOtherDuels) {
   EXPECT_FALSE(a == b && b == c);
   EXPECT_NE(a.frames, b.frames);
 }
+
+class FallTest : public ArenaTest {
+ protected:
+  void Fall(bool playerFalls) {
+    Combat& fight = FightUnderWay();
+    Warrior& faller = playerFalls ? *fight.warriorOne : *fight.warriorTwo;
+    const float ground = std::min(fight.playerOnePos->transform().position().y,
+                                  fight.playerTwoPos->transform().position().y);
+    // Still falling, short of the depth: the fight goes on.
+    faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth + 1.0f, 30.0f});
+    engine_->RunFrames(1);
+    EXPECT_EQ(Combat::state, Gamestate::Play);
+    faller.transform().SetPosition({0.0f, ground - Combat::kFallDepth - 1.0f, 30.0f});
+    engine_->RunFrames(2);
+    EXPECT_EQ(Combat::state, Gamestate::Over) << "an arena without a death zone ends too";
+    EXPECT_TRUE(faller.IsDead());
+    EXPECT_EQ(fight.lastFall, "fall");
+    EXPECT_EQ(fight.warriorOne->IsAlive(), !playerFalls);
+  }
+};
+
+TEST_F(FallTest, AnOpponentFallenFarBelowTheArenaHasFallenToItsDeath) { Fall(false); }
+
+TEST_F(FallTest, APlayerFallenFarBelowTheArenaHasFallenToItsDeath) { Fall(true); }
 
 }  // namespace
 }  // namespace kelvard::test
