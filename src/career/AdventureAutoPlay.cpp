@@ -39,6 +39,7 @@
 #include "menus/PerkButton.h"
 #include "menus/PerkSelectionMenu.h"
 #include "menus/StartGameButton.h"
+#include "online/Store.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -405,6 +406,7 @@ void AdventureAutoPlay::Stall() {
 
 void AdventureAutoPlay::Act() {
   if (AnswerDialog()) return;
+  if (LeaveStore()) return;
   if (scene_ == kTitleScene) {
     ActOnTitle();
     return;
@@ -465,6 +467,18 @@ bool AdventureAutoPlay::AnswerDialog() {
     if (label && platform::ui::PressButton(label->text)) return true;
   }
   // Still fading in: the next action tries again.
+  return true;
+}
+
+// The road has no money to spend: a store that a page opened ("Get More €" on a perk the epic points do not
+// cover) is left as a player leaves it, back to its first board and out by its exit.
+bool AdventureAutoPlay::LeaveStore() {
+  if (!Store::isOpen()) return false;
+  const auto inView = TappablesInView();
+  for (const char* caption : {"Leave the Store", "Back", "Back to the Store"}) {
+    if (TapCaption(inView, caption)) return true;
+  }
+  // Still moving between boards: the next action looks again.
   return true;
 }
 

@@ -110,6 +110,7 @@ class AdventureAutoPlay : public platform::Component {
   bool Watch();
   void Act();
   bool AnswerDialog();
+  bool LeaveStore();
   void ActOnTitle();
   void ActOnCreationBoard(const std::vector<Tappable>& inView);
   void ActOnFirstPerkBoard(const std::vector<Tappable>& inView);
