@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "career/AdventureList.h"
 #include "career/AdventureManager.h"
@@ -36,6 +39,7 @@
 #include "menus/PerkButton.h"
 #include "menus/PerkSelectionMenu.h"
 #include "menus/StartGameButton.h"
+#include "online/Store.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -257,30 +261,51 @@ void AdventureAutoPlay::Tap(platform::GameObject& button) {
   button.SendMessage(TouchToMouseEvent::kMouseUpAsButton);
 }
 
-std::string AdventureAutoPlay::ScreenDescription() {
-  std::string out = platform::SceneManager::GetActiveScene().name;
-  if (LoadingScreen::loading) out += ", loading";
+AdventureAutoPlay::ScreenMarks AdventureAutoPlay::CurrentMarks() {
+  ScreenMarks marks;
+  marks.loading = LoadingScreen::loading;
   if (const AdventureManager* overlay = AdventureManager::Instance();
       overlay && overlay->AdventureState() != AdventureManager::State::Closed) {
-    out += ", adventure page " + std::to_string(static_cast<int>(overlay->AdventureState()));
-    if (overlay->currentScreen) out += " screen " + std::to_string(overlay->currentScreen->id);
+    marks.adventurePage = static_cast<int>(overlay->AdventureState());
+    if (overlay->currentScreen) marks.adventureScreen = overlay->currentScreen->id;
   }
   if (const Combat* fight = Combat::Instance()) {
-    out += ", fight " + std::to_string(static_cast<int>(Combat::state));
+    marks.fight = static_cast<int>(Combat::state);
     // Two computer fighters may guard against each other for many minutes
     // without a blow; the duel is the fighters' to end, not the driver's, so
     // its own clock counts as a sign of life.
-    out += " minute " + std::to_string(static_cast<int>(fight->combatTime / 60.0f));
+    marks.fightMinute = static_cast<int>(fight->combatTime / 60.0f);
   }
-  if (SaunaOpen()) out += ", sauna";
-  if (const HuntManager* hunt = OpenHunt()) out += ", hunt " + std::to_string(static_cast<int>(hunt->state));
-  if (const AdventureList* list = AdventureList::Instance(); list && list->isOpen) out += ", adventure list";
-  if (OpenSheet()) out += ", character sheet";
+  marks.sauna = SaunaOpen();
+  if (const HuntManager* hunt = OpenHunt()) marks.hunt = static_cast<int>(hunt->state);
+  if (const AdventureList* list = AdventureList::Instance(); list && list->isOpen) marks.adventureList = true;
+  marks.sheet = OpenSheet() != nullptr;
   if (const Funeral* funeral = platform::GameObject::FindObjectOfType<Funeral>()) {
-    out += ", funeral page " + std::to_string(static_cast<int>(funeral->menuState));
+    marks.funeralPage = static_cast<int>(funeral->menuState);
   }
-  if (Game::IsPaused()) out += ", paused";
+  marks.paused = Game::IsPaused();
+  return marks;
+}
+
+std::string AdventureAutoPlay::Describe(const std::string& scene, const ScreenMarks& marks) {
+  std::string out = scene;
+  if (marks.loading) out += ", loading";
+  if (marks.adventurePage) {
+    out += ", adventure page " + std::to_string(*marks.adventurePage);
+    if (marks.adventureScreen) out += " screen " + std::to_string(*marks.adventureScreen);
+  }
+  if (marks.fight) out += ", fight " + std::to_string(*marks.fight) + " minute " + std::to_string(marks.fightMinute);
+  if (marks.sauna) out += ", sauna";
+  if (marks.hunt) out += ", hunt " + std::to_string(*marks.hunt);
+  if (marks.adventureList) out += ", adventure list";
+  if (marks.sheet) out += ", character sheet";
+  if (marks.funeralPage) out += ", funeral page " + std::to_string(*marks.funeralPage);
+  if (marks.paused) out += ", paused";
   return out;
+}
+
+std::string AdventureAutoPlay::ScreenDescription() {
+  return Describe(platform::SceneManager::GetActiveScene().name, CurrentMarks());
 }
 
 bool AdventureAutoPlay::InRegionScene() const {
@@ -298,13 +323,16 @@ bool AdventureAutoPlay::OverlayOpen() const {
 void AdventureAutoPlay::Update() {
   if (outcome_ != Outcome::Playing) return;
   if (autoChoose && Watch()) return;
+  if (walker_ && awaitingWalk_ && !walker_->isMoving && platform::GuiContext::Current().PendingPress()) return;
+  awaitingWalk_ = false;
   if (walker_ && walker_->isMoving) {
-    // A walk that does not arrive (the figure stuck on the way) is given up and decided on again.
-    if (++walkFrames_ < kWalkFrames) return;
+    // A walk that does not arrive (the figure stuck against a wall on the way) is given up and decided on again.
+    if (++walkFrames_ < kWalkFrames && !WalkStuck()) return;
     walker_->Stop();
     walker_.Reset();
   }
   walkFrames_ = 0;
+  walkClosest_.reset();
   if (LoadingScreen::loading || platform::GuiContext::Current().PendingPress()) {
     framesWaited_ = 0;
     return;
@@ -325,10 +353,12 @@ void AdventureAutoPlay::Update() {
 }
 
 bool AdventureAutoPlay::Watch() {
-  const std::string scene = platform::SceneManager::GetActiveScene().name;
-  if (scene != scene_) {
+  const std::string& scene = platform::SceneManager::GetActiveScene().name;
+  const bool sceneChanged = scene != scene_;
+  if (sceneChanged) {
     scene_ = scene;
     walker_.Reset();
+    awaitingWalk_ = false;
     pendingRow_.reset();
     board_ = Board::Unknown;
     decided_.clear();
@@ -344,7 +374,13 @@ bool AdventureAutoPlay::Watch() {
   CountFuneral();
   // The limit is read once the run is under way, so an installer may set it after Install.
   if (!guard_) guard_.emplace(stallFrames);
-  if (guard_->Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), ScreenDescription())) {
+  // The description is written again only when what it tells has changed.
+  ScreenMarks marks = CurrentMarks();
+  if (sceneChanged || !description_ || marks != marks_) {
+    marks_ = marks;
+    description_ = Describe(scene_, marks_);
+  }
+  if (guard_->Frame(platform::Trace::LineCount(), platform::Trace::LastLine(), *description_)) {
     Stall();
     return true;
   }
@@ -370,6 +406,7 @@ void AdventureAutoPlay::Stall() {
 
 void AdventureAutoPlay::Act() {
   if (AnswerDialog()) return;
+  if (LeaveStore()) return;
   if (scene_ == kTitleScene) {
     ActOnTitle();
     return;
@@ -395,7 +432,27 @@ void AdventureAutoPlay::Act() {
   }
   // The fight plays itself (--ai-both); only its end waits for a press.
   if (Combat::Instance() && Combat::state != Gamestate::Over) return;
+  if (ReadingThePage()) return;
   PressAButton();
+}
+
+bool AdventureAutoPlay::ReadingThePage() {
+  const AdventureManager* overlay = AdventureManager::Instance();
+  if (!overlay || overlay->AdventureState() != AdventureManager::State::Adventure) {
+    pageRead_ = false;
+    return false;
+  }
+  // A story's text fades in when its page opens: the page is read once the
+  // whole text has stood on screen, as a player reads it, before a choice is pressed.
+  if (overlay->mainTextTint.a < 1.0f) {
+    pageRead_ = false;
+    return true;
+  }
+  if (!pageRead_) {
+    pageRead_ = true;
+    return true;
+  }
+  return false;
 }
 
 // A modal dialog (the cloud-save prompt, a notice) holds every screen behind it. It is answered with the last
@@ -410,6 +467,18 @@ bool AdventureAutoPlay::AnswerDialog() {
     if (label && platform::ui::PressButton(label->text)) return true;
   }
   // Still fading in: the next action tries again.
+  return true;
+}
+
+// The road has no money to spend: a store that a page opened ("Get More €" on a perk the epic points do not
+// cover) is left as a player leaves it, back to its first board and out by its exit.
+bool AdventureAutoPlay::LeaveStore() {
+  if (!Store::isOpen()) return false;
+  const auto inView = TappablesInView();
+  for (const char* caption : {"Leave the Store", "Back", "Back to the Store"}) {
+    if (TapCaption(inView, caption)) return true;
+  }
+  // Still moving between boards: the next action looks again.
   return true;
 }
 
@@ -614,6 +683,27 @@ bool AdventureAutoPlay::WalkTo(platform::GameObject& place) {
   return true;
 }
 
+bool AdventureAutoPlay::WalkStuck() {
+  const float left = std::sqrt(CharacterMover::GetPlanarDistanceSqr(walker_->transform().position(), walker_->target));
+  if (!walkClosest_ || left < *walkClosest_ - kWalkProgress) {
+    walkClosest_ = left;
+    framesWithoutProgress_ = 0;
+    return false;
+  }
+  return ++framesWithoutProgress_ >= kStuckFrames;
+}
+
+void AdventureAutoPlay::PressRow(const std::string& row) {
+  platform::GuiQuery::Press(row);
+  // A story's row sends the avatar to the story's place: the walk is followed
+  // to its end, as a player watches the figure go, before anything else is tapped.
+  if (row == AdventureList::kSaunaLabel) return;
+  if (PlayerController* controller = PlayerController::Instance(); controller && controller->character) {
+    walker_ = controller->character.get();
+    awaitingWalk_ = true;
+  }
+}
+
 bool AdventureAutoPlay::ActInHunt() {
   HuntManager* hunt = OpenHunt();
   if (!hunt) return false;
@@ -641,6 +731,7 @@ bool AdventureAutoPlay::OpenSheetToShop() {
   shopSteps_ = 0;
   bought_ = false;
   openedCards_.clear();
+  followedLeads_.clear();
   Tap(display->customizeButton->gameObject());
   return true;
 }
@@ -702,8 +793,19 @@ void AdventureAutoPlay::ActInSheet(CharacterMenu& sheet) {
           leads.push_back(button);
         }
       }
-      if (!leads.empty()) {
-        leads[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(leads.size())))]->Click();
+      // A row already followed in this visit showed nothing the silver covers: its twin
+      // captions ("Choose" on each empty slot) are told apart by their order on the page.
+      std::map<std::string, int> twins;
+      std::vector<std::pair<platform::Button*, std::string>> newLeads;
+      for (platform::Button* lead : leads) {
+        std::string key = place + lead->Caption() + "#" + std::to_string(twins[lead->Caption()]++);
+        if (!followedLeads_.contains(key)) newLeads.emplace_back(lead, std::move(key));
+      }
+      if (!newLeads.empty()) {
+        const auto& [lead, key] =
+            newLeads[static_cast<std::size_t>(platform::Random::Gameplay().Range(0, static_cast<int>(newLeads.size())))];
+        followedLeads_.insert(key);
+        lead->Click();
         return;
       }
       if (!folded.empty()) {
@@ -745,7 +847,7 @@ void AdventureAutoPlay::ActInRegion() {
     pendingRow_.reset();
     // The row is pressed once the list shows it; a list that closed by itself is decided on again.
     if (list && list->isOpen) {
-      platform::GuiQuery::Press(row);
+      PressRow(row);
       return;
     }
   }
@@ -799,7 +901,7 @@ void AdventureAutoPlay::ActInRegion() {
       pendingRow_ = action.kind == Kind::Sauna ? std::string(AdventureList::kSaunaLabel)
                                                : stories[static_cast<std::size_t>(action.index)];
       if (list->isOpen) {
-        platform::GuiQuery::Press(*pendingRow_);
+        PressRow(*pendingRow_);
         pendingRow_.reset();
       } else {
         platform::GuiQuery::Press(AdventureList::kHeaderLabel);

@@ -37,11 +37,14 @@ class PerkButton;
 // installs it on any engine with Install and reads its outcome afterwards.
 class AdventureAutoPlay : public platform::Component {
  public:
-  static constexpr int kFramesBetweenActions = 12;
+  static constexpr int kFramesBetweenActions = 2;
   // Frames a fade of buttons is given before they are tapped.
   static constexpr int kFadeFrames = 60;
   // Frames the avatar is given to arrive where it was sent.
   static constexpr int kWalkFrames = 1800;
+  // A walk that has not come this much nearer its target for kStuckFrames is stuck.
+  static constexpr float kWalkProgress = 0.5f;
+  static constexpr int kStuckFrames = 90;
 
   enum class Outcome { Playing, LivesDone, Stalled };
 
@@ -84,11 +87,30 @@ class AdventureAutoPlay : public platform::Component {
   void Update() override;
 
  private:
+  // What the stall guard watches of the screen, cheap to take every frame.
+  struct ScreenMarks {
+    bool loading = false;
+    std::optional<int> adventurePage;
+    std::optional<int> adventureScreen;
+    std::optional<int> fight;
+    int fightMinute = 0;
+    bool sauna = false;
+    std::optional<int> hunt;
+    bool adventureList = false;
+    bool sheet = false;
+    std::optional<int> funeralPage;
+    bool paused = false;
+    bool operator==(const ScreenMarks&) const = default;
+  };
+  static ScreenMarks CurrentMarks();
+  static std::string Describe(const std::string& scene, const ScreenMarks& marks);
+
   bool InRegionScene() const;
   bool OverlayOpen() const;
   bool Watch();
   void Act();
   bool AnswerDialog();
+  bool LeaveStore();
   void ActOnTitle();
   void ActOnCreationBoard(const std::vector<Tappable>& inView);
   void ActOnFirstPerkBoard(const std::vector<Tappable>& inView);
@@ -98,18 +120,25 @@ class AdventureAutoPlay : public platform::Component {
   void ActInSheet(CharacterMenu& sheet);
   bool OpenSheetToShop();
   bool ActInHunt();
+  bool ReadingThePage();
   void PressAButton();
   bool TapCaption(const std::vector<Tappable>& inView, const std::string& caption);
   bool TapGraveyardFilter(const std::vector<Tappable>& inView);
   bool TapOneOf(const std::vector<platform::Ref<PerkButton>>& buttons, const std::vector<Tappable>& inView);
   bool WalkTo(platform::GameObject& place);
+  void PressRow(const std::string& row);
+  bool WalkStuck();
   void CountFuneral();
   void Stall();
 
   int framesWaited_ = 0;
   int walkFrames_ = 0;
+  std::optional<float> walkClosest_;
+  int framesWithoutProgress_ = 0;
   Outcome outcome_ = Outcome::Playing;
   std::optional<AutoPlayChoices::StallGuard> guard_;
+  ScreenMarks marks_;
+  std::optional<std::string> description_;
   std::set<RegionId> visited_;
   std::string scene_;
   // The title: the last view (a board is tapped only once the camera stands
@@ -121,7 +150,11 @@ class AdventureAutoPlay : public platform::Component {
   bool titleGraveyardSeen_ = false;
   // The region: the list row to press once the list is open, the avatar's walk.
   std::optional<std::string> pendingRow_;
+  // The open story page's whole text has been on screen.
+  bool pageRead_ = false;
   platform::Ref<CharacterMover> walker_;
+  // A row was pressed that sends the avatar: its walk starts once the list takes the press.
+  bool awaitingWalk_ = false;
   // A visit to the character sheet to buy: the steps taken in it, whether
   // something was bought, and the cards already folded open in this visit.
   bool shopping_ = false;
@@ -130,6 +163,8 @@ class AdventureAutoPlay : public platform::Component {
   // A card is known by its section, slot and title: the sheet rebuilds its lists, and a
   // rebuilt card is the same card to a player.
   std::set<std::string> openedCards_;
+  // The rows that lead to a shop ("Change", an empty slot's "Choose") already followed in this visit.
+  std::set<std::string> followedLeads_;
   // The funeral being shown, counted once; whether its graveyard page was seen.
   platform::Ref<Funeral> funeral_;
   bool funeralGraveyardSeen_ = false;

@@ -183,7 +183,14 @@ void Home::Update() {
 
 void Home::FallCheck() {
   if (!playerTransform || !playerSpawnPos) return;
-  if (HasGroundBelow(*playerTransform)) return;
+  const Footing footing{playerTransform.get(), playerTransform->transform().position(),
+                        playerTransform->transform().rotation()};
+  if (grounded_ == footing) return;
+  grounded_.reset();
+  if (HasGroundBelow(*playerTransform)) {
+    grounded_ = footing;
+    return;
+  }
   if (DebugBuild()) platform::Debug::Log("The void! The void!");
   playerTransform->transform().SetPosition(playerSpawnPos->transform().position());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
 namespace kelvard {
@@ -71,6 +74,15 @@ class Home : public platform::Component {
 
   StartScreen startScreen_ = StartScreen::None;
   bool gameStarted_ = false;
+  // Where the figure last stood on ground: a figure that has not moved since
+  // stands on the same ground, and the ray is not cast again.
+  struct Footing {
+    const platform::GameObject* figure = nullptr;
+    platform::Vector3 position;
+    platform::Quaternion rotation;
+    bool operator==(const Footing&) const = default;
+  };
+  std::optional<Footing> grounded_;
   static inline platform::Ref<Home> instance_;
 };
 

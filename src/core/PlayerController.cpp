@@ -204,6 +204,8 @@ void PlayerController::HandleTouch() {
   if (!cameraController || !Home::Instance() || !camera) return;
   if (AdventureList* list = AdventureList::Instance(); list && list->IsMouseOver()) return;
   if (cameraController->mode != CameraController::Mode::CharacterFollow) return;
+  // Only a press let go or held sends the figure: without one the ray is not cast.
+  if (!platform::Input::GetMouseButtonUp(0) && !platform::Input::GetMouseButton(0)) return;
   const platform::Ray ray = camera->ScreenPointToRay(TouchToMouseEvent::PointerPosition());
   platform::RaycastHit hit;
   if (!platform::Physics::Raycast(ray, hit, kTouchRayLength, platform::Physics::kDefaultRaycastLayers) || !hit.collider) {

@@ -123,6 +123,10 @@ void CameraTopView::Zoom(float amount) {
 }
 
 void CameraTopView::HandleTaps() {
+  const bool down = Input::touchCount() > 0 ? Input::GetTouch(0).phase == TouchPhase::Began : Input::GetMouseButtonDown(0);
+  const bool up = Input::touchCount() > 0 ? Input::GetTouch(0).phase == TouchPhase::Ended : Input::GetMouseButtonUp(0);
+  // Nothing pressed, held or let go: no tap to follow, and the ray is not cast.
+  if (!down && !up && !TouchToMouseEvent::PointerHeld()) return;
   const platform::Camera* camera = platform::Camera::main();
   platform::RaycastHit hit;
   bool hits = false;
@@ -131,8 +135,6 @@ void CameraTopView::HandleTaps() {
     hits = platform::Physics::Raycast(ray, hit, kTapRayLength, platform::Physics::kAllLayers);
   }
   const platform::Ref<platform::Collider> hitCol(hits ? hit.collider : nullptr);
-  const bool down = Input::touchCount() > 0 ? Input::GetTouch(0).phase == TouchPhase::Began : Input::GetMouseButtonDown(0);
-  const bool up = Input::touchCount() > 0 ? Input::GetTouch(0).phase == TouchPhase::Ended : Input::GetMouseButtonUp(0);
   if (hitCol && down) {
     touchCol = hitCol;
     touchTime = 0.0f;

@@ -54,6 +54,9 @@ void TouchToMouseEvent::HandleTouch() {
   isTouched = false;
   if (LoadingScreen::loading || !camera) return;
   if (const AdventureList* list = AdventureList::Instance(); list && list->IsMouseOver()) return;
+  // With no finger down and no mouse button pressed, held or let go there is
+  // nothing to send, and nothing reads the hover: the ray is not cast.
+  if (!PointerHeld() && !PressBegan() && !PressEnded()) return;
 
   const platform::Vector3 pointer = PointerPosition();
   ray = camera->ScreenPointToRay(pointer);

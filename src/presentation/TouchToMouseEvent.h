@@ -25,7 +25,8 @@ class TouchToMouseEvent : public platform::Component {
   // The camera to look through; none means the main camera.
   platform::Ref<platform::Camera> cam;
   // The last ray of this component hit an object; owners read it to keep a
-  // tap from also reaching the world behind.
+  // tap from also reaching the world behind. No ray is cast while nothing is
+  // pressed, held or let go, and then it is false.
   bool isTouched = false;
   // The owner calls HandleTouch itself instead of the component each frame.
   bool callManually = false;

@@ -62,6 +62,30 @@ TEST_F(AdventureAutoPlayTest, ANamedAdventureOpensInTheRegionAndTheLifeChoosesOn
   EXPECT_TRUE(leftTheFirstScreen) << "a button of the page was pressed";
 }
 
+TEST_F(AdventureAutoPlayTest, AStoryPageIsReadWholeBeforeOneOfItsChoicesIsPressed) {
+  platform::Random::SeedGameplay(5);
+  AdventureAutoPlay::Install(45, true);
+  const auto onTheFord = [this] {
+    return overlay->AdventureState() == AdventureManager::State::Adventure && overlay->currentScreen &&
+           overlay->currentScreen->id == 1;
+  };
+  bool opened = false;
+  bool left = false;
+  int framesShownWhole = 0;
+  for (int frame = 0; frame < 300 && !left; ++frame) {
+    RunFrames(1);
+    if (!opened) {
+      opened = onTheFord();
+      continue;
+    }
+    left = !onTheFord();
+    if (!left && overlay->mainTextTint.a >= 1.0f) ++framesShownWhole;
+  }
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(left) << "a choice of the page was pressed";
+  EXPECT_GE(framesShownWhole, 1) << "the story had faded in whole before the choice";
+}
+
 TEST(EmptySceneTest, TheEmptySceneLoadsWithItsCameraScreenManagerAndStoreOnly) {
   TestEngine engine;
   platform::SceneManager::LoadScene("Empty");

@@ -70,8 +70,8 @@ std::unique_ptr<LivesRun> StartLives(int seed) {
   return run;
 }
 
-// Seed 3's two lives each take ten adventures and more before they end; seed 6 takes another road.
-constexpr int kSeed = 3;
+// Seed 13's two lives each take ten adventures and more before they end; seed 6 takes another road.
+constexpr int kSeed = 13;
 constexpr int kOtherSeed = 6;
 constexpr int kLongLifeAdventures = 10;
 
