@@ -362,6 +362,8 @@ bool AdventureAutoPlay::Watch() {
     pendingRow_.reset();
     board_ = Board::Unknown;
     decided_.clear();
+    shortOfPoints_ = false;
+    backToCreation_ = false;
     lastView_.clear();
     if (scene == kTitleScene) {
       // Now and then the title's graveyard is looked at before the next life, once lives have ended.
@@ -500,6 +502,8 @@ bool AdventureAutoPlay::TapOneOf(const std::vector<platform::Ref<PerkButton>>& b
   std::vector<std::string> ids;
   for (const auto& button : buttons) {
     if (!button || button->isLocked) continue;
+    // A life short of epic points looks only at what costs nothing (no price on the button).
+    if (shortOfPoints_ && button->Label().find("\u20ac") != std::string::npos) continue;
     platform::GameObject* object = &button->gameObject();
     const bool shown = std::any_of(inView.begin(), inView.end(), [object](const Tappable& t) { return t.object.get() == object; });
     if (!shown) continue;
@@ -573,6 +577,7 @@ void AdventureAutoPlay::ActOnTitle() {
 void AdventureAutoPlay::ActOnCreationBoard(const std::vector<Tappable>& inView) {
   // The account's first lives open on the creation board: the graveyard is on the play board behind it.
   if (visitGraveyard_ && !titleGraveyardSeen_ && TapCaption(inView, "Back")) return;
+  backToCreation_ = false;
   if (CharacterCreation* creation = platform::GameObject::FindObjectOfType<CharacterCreation>()) {
     const std::pair<Decision, const std::vector<platform::Ref<PerkButton>>*> stacks[] = {
         {kClan, &creation->clanButtons}, {kReligion, &creation->religionButtons}, {kPersonality, &creation->personalityButtons}};
@@ -586,6 +591,7 @@ void AdventureAutoPlay::ActOnCreationBoard(const std::vector<Tappable>& inView) 
 }
 
 void AdventureAutoPlay::ActOnFirstPerkBoard(const std::vector<Tappable>& inView) {
+  if (backToCreation_ && TapCaption(inView, "Back")) return;
   if (!decided_.contains(kFirstPerk)) {
     decided_.insert(kFirstPerk);
     for (PerkSelectionMenu* menu : platform::GameObject::FindObjectsOfType<PerkSelectionMenu>()) {
@@ -601,6 +607,14 @@ void AdventureAutoPlay::ActOnFinishingPage(const std::vector<Tappable>& inView) 
   if (!decided_.contains(kName) && Shows(captions, kRandomNameLabel)) {
     decided_.insert(kName);
     if (platform::Random::Gameplay().Range(0, kRandomNameOdds) == 0 && TapCaption(inView, kRandomNameLabel)) return;
+  }
+  if (Shows(captions, FinalizeCharacter::kStoreLabel) && !Shows(captions, "-")) {
+    // The epic points do not cover the perks chosen even at the first level: back to the creation board, to
+    // choose again among what costs nothing.
+    shortOfPoints_ = true;
+    backToCreation_ = true;
+    TapCaption(inView, "Back");
+    return;
   }
   AutoPlayChoices::FinishingPage page;
   page.startShown = Shows(captions, FinalizeCharacter::kStartLabel);

@@ -152,6 +152,10 @@ class AdventureAutoPlay : public platform::Component {
   std::optional<std::string> pendingRow_;
   // The open story page's whole text has been on screen.
   bool pageRead_ = false;
+  // The creation's choices cost more epic points than the account has: chosen again among the free ones,
+  // from the creation board on.
+  bool shortOfPoints_ = false;
+  bool backToCreation_ = false;
   platform::Ref<CharacterMover> walker_;
   // A row was pressed that sends the avatar: its walk starts once the list takes the press.
   bool awaitingWalk_ = false;
