@@ -724,12 +724,8 @@ bool SameBits(const V& a, const V& b) {
 
 }  // namespace
 
-bool PhysicsWorld::StillSynced(const ColliderEntry& e, const ColliderInputs& in) {
-  if (e.mode == ColliderEntry::Mode::None || !e.shape || e.synced.empty()) return false;
-  if (!(in.desc == e.desc) || in.trigger != e.trigger || in.layer != e.layer || in.attached != e.attached ||
-      in.wantBody != e.syncedBody) {
-    return false;
-  }
+bool PhysicsWorld::ChainAsSynced(const ColliderEntry& e) {
+  // The collider's transform and every parent up to the root, each with the very pose it had at the last sync.
   size_t i = 0;
   for (const Transform* t = &e.collider->transform(); t; t = t->parent(), ++i) {
     if (i == e.synced.size()) return false;
@@ -740,6 +736,15 @@ bool PhysicsWorld::StillSynced(const ColliderEntry& e, const ColliderInputs& in)
     }
   }
   return i == e.synced.size();
+}
+
+bool PhysicsWorld::StillSynced(const ColliderEntry& e, const ColliderInputs& in) {
+  if (e.mode == ColliderEntry::Mode::None || !e.shape || e.synced.empty()) return false;
+  if (!(in.desc == e.desc) || in.trigger != e.trigger || in.layer != e.layer || in.attached != e.attached ||
+      in.wantBody != e.syncedBody) {
+    return false;
+  }
+  return ChainAsSynced(e);
 }
 
 void PhysicsWorld::RememberSynced(ColliderEntry& e, const ColliderInputs& in) {
@@ -765,16 +770,7 @@ bool PhysicsWorld::UnchangedSinceSynced(const ColliderEntry& e) const {
   if (trigger != e.trigger || c.gameObject().layer != e.layer || e.syncedAttached != e.attached) return false;
   BodyEntry* wantBody = (!trigger && !e.controller && e.syncedAttached) ? EntryOf(e.syncedAttached) : nullptr;
   if (wantBody != e.syncedBody || !(c.shape() == e.desc)) return false;
-  size_t i = 0;
-  for (const Transform* t = &c.transform(); t; t = t->parent(), ++i) {
-    if (i == e.synced.size()) return false;
-    const ColliderEntry::Link& link = e.synced[i];
-    if (link.transform != t || !SameBits(link.position, t->localPosition) || !SameBits(link.rotation, t->localRotation) ||
-        !SameBits(link.scale, t->localScale)) {
-      return false;
-    }
-  }
-  return i == e.synced.size();
+  return ChainAsSynced(e);
 }
 
 void PhysicsWorld::SyncCollider(ColliderEntry& e) {

@@ -239,6 +239,7 @@ class PhysicsWorld {
   bool UnchangedSinceSynced(const ColliderEntry& entry) const;
   Rigidbody* AttachedBodyOf(const ColliderEntry& entry) const;
   static bool StillSynced(const ColliderEntry& entry, const ColliderInputs& inputs);
+  static bool ChainAsSynced(const ColliderEntry& entry);
   static void RememberSynced(ColliderEntry& entry, const ColliderInputs& inputs);
   void SyncColliderNow(ColliderEntry& entry, const ColliderInputs& inputs);
   void SyncJoint(JointEntry& joint);
