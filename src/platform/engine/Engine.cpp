@@ -407,7 +407,10 @@ void Engine::StartNewComponents() {
   }
 }
 
-void Engine::RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass) {
+// One frame pass over the started, active components it lists; those found
+// to leave the pass's hook empty are dropped from it afterwards.
+template <class Call>
+void Engine::WalkPass(PassKind pass, Call&& call) {
   const std::uint8_t idle = IdleHookOf(pass);
   PassList& list = passes_[pass];
   bool anyIdle = false;
@@ -420,29 +423,21 @@ void Engine::RunUpdates(void (Component::*hook)(), const char* hookName, PassKin
       anyIdle = true;
       continue;
     }
-    Guarded(c, hookName, [&] { (c->*hook)(); });
+    call(*c);
   }
   if (anyIdle) DropFromPass(list, idle);
 }
 
+void Engine::RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass) {
+  WalkPass(pass, [&](Component& c) { Guarded(&c, hookName, [&] { (c.*hook)(); }); });
+}
+
 void Engine::RunGuiPass() {
   auto draw = [this] {
-    const std::uint8_t idle = IdleHookOf(kGuiPass);
-    PassList& list = passes_[kGuiPass];
-    bool anyIdle = false;
-    const size_t count = list.places.size();
-    for (size_t k = 0; k < count && k < list.places.size(); ++k) {
-      FetchAhead(list, k);
-      Component* c = components_[list.places[k]];
-      if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-      if (c->idleHooks_ & idle) {
-        anyIdle = true;
-        continue;
-      }
+    WalkPass(kGuiPass, [this](Component& c) {
       if (guiPrologue_) guiPrologue_();
-      Guarded(c, "OnGUI", [&] { c->OnGUI(); });
-    }
-    if (anyIdle) DropFromPass(list, idle);
+      Guarded(&c, "OnGUI", [&] { c.OnGUI(); });
+    });
   };
   if (guiPass_) {
     guiPass_(draw);

@@ -148,6 +148,8 @@ class Engine {
   void JoinPasses(std::size_t place, const Component& component);
   void DropFromPass(PassList& list, std::uint8_t idleHook);
   void FetchAhead(const PassList& list, std::size_t k) const;
+  template <class Call>
+  void WalkPass(PassKind pass, Call&& call);
   void RunUpdates(void (Component::*hook)(), const char* hookName, PassKind pass);
   void RunRoutines(bool endOfFrame);
   void RunInvokes();
